@@ -1,0 +1,51 @@
+#pragma once
+// Caches rasterised glyphs of one font in a single coverage image (shelf packing), so a frame's
+// text draws from one texture. The image is CPU-side; the renderer uploads it when `Version` changes.
+#include "engine/math/Math.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace engine::ui {
+
+class Font;
+
+struct AtlasGlyph {
+    Vec2 uvMin{0, 0},
+        uvMax{0, 0}; ///< texture coordinates, v grows downwards (row 0 is the image's first row)
+    int width = 0, height = 0;
+    int offsetX = 0, offsetY = 0; ///< as in GlyphBitmap
+};
+
+class GlyphAtlas {
+public:
+    explicit GlyphAtlas(std::shared_ptr<Font> font, int size = 1024);
+
+    /// The glyph at a pixel size (rounded to whole pixels), rasterised on first use. When the image
+    /// is full it is cleared and refilled, which bumps Version(); glyphs fetched earlier are stale.
+    const AtlasGlyph& Get(char32_t codepoint, float pixelSize);
+
+    const Font& GetFont() const { return *font; }
+    int Size() const { return size; }
+    const std::vector<std::uint8_t>& Coverage() const { return coverage; }
+    /// The image as RGBA, white with coverage in alpha, for texture upload.
+    std::vector<std::uint8_t> Rgba() const;
+    /// Grows whenever the image changes.
+    std::uint64_t Version() const { return version; }
+    std::size_t GlyphCount() const { return glyphs.size(); }
+
+private:
+    void Clear();
+    bool Place(int w, int h, int& x, int& y);
+
+    std::shared_ptr<Font> font;
+    int size;
+    std::vector<std::uint8_t> coverage;
+    std::map<std::pair<char32_t, int>, AtlasGlyph> glyphs;
+    int shelfX = 0, shelfY = 0, shelfHeight = 0;
+    std::uint64_t version = 1;
+};
+
+} // namespace engine::ui
