@@ -13,7 +13,7 @@ namespace Vesk {
 namespace {
 
 // Shortest round-trip digits of a finite value, laid out in fixed notation unless the decimal
-// exponent reaches `maxExponent` or falls below -5, as the usual "general" number text does.
+// exponent reaches `maxExponent` or falls below -4, as the usual "general" number text does.
 template <class F>
 std::string numberText(F value, int maxExponent) {
     if (std::isnan(value)) return "NaN";
@@ -37,7 +37,7 @@ std::string numberText(F value, int maxExponent) {
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
 
-    if (exponent >= maxExponent || exponent < -5) {
+    if (exponent >= maxExponent || exponent < -4) {
         std::string out = sign + digits.substr(0, 1);
         if (digits.size() > 1) out += "." + digits.substr(1);
         std::string ex = std::to_string(std::abs(exponent));
