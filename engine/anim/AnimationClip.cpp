@@ -1,0 +1,148 @@
+#include "engine/anim/AnimationClip.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& source, const std::string& what) {
+    throw std::runtime_error(source + ": " + what);
+}
+
+// Keys of a 3-channel track: [[t, x, y, z], ...]; smooth tangents unless the track asks otherwise.
+void ReadChannels(const nlohmann::json& keys, const std::string& interp, AnimationCurve (&out)[3],
+                  const std::string& where) {
+    if (!keys.is_array() || keys.empty()) throw std::runtime_error(where + " has no keys");
+    std::vector<Keyframe> ch[3];
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const nlohmann::json& k = keys[i];
+        if (!k.is_array() || k.size() != 4 ||
+            !std::all_of(k.begin(), k.end(), [](const nlohmann::json& v) { return v.is_number(); }))
+            throw std::runtime_error(where + " key " + std::to_string(i) + " is not [time, x, y, z]");
+        for (int c = 0; c < 3; ++c)
+            ch[c].push_back({k[0].get<float>(), k[c + 1].get<float>(), 0, 0});
+    }
+    for (int c = 0; c < 3; ++c) {
+        out[c] = AnimationCurve(std::move(ch[c]));
+        if (interp == "linear") {
+            out[c].LinearTangents();
+        } else if (interp == "constant") {
+            std::vector<Keyframe> k = out[c].keys();
+            for (Keyframe& key : k)
+                key.inTangent = key.outTangent = INFINITY;
+            out[c] = AnimationCurve(std::move(k));
+        } else if (interp == "smooth") {
+            out[c].SmoothTangents();
+        } else {
+            throw std::runtime_error(where + " has unknown interpolation \"" + interp + "\"");
+        }
+    }
+}
+
+} // namespace
+
+AnimationClip AnimationClip::FromJson(const nlohmann::json& j, const std::string& source) {
+    AnimationClip clip;
+    try {
+        if (!j.is_object()) Fail(source, "a clip must be a JSON object");
+        clip.name = j.value("name", std::string());
+        if (clip.name.empty()) Fail(source, "clip has no \"name\"");
+        const std::string where = source + ": clip \"" + clip.name + "\"";
+        if (!j.contains("length") || !j["length"].is_number()) Fail(where, "needs a numeric \"length\"");
+        clip.length = j["length"].get<float>();
+        if (!(clip.length >= 1e-3f) || !std::isfinite(clip.length))
+            Fail(where, "\"length\" must be at least 0.001 s");
+        clip.loop = j.value("loop", false);
+        if (j.contains("bones")) {
+            const nlohmann::json& bones = j["bones"];
+            if (!bones.is_object()) Fail(where, "\"bones\" must be an object of bone name to tracks");
+            for (auto it = bones.begin(); it != bones.end(); ++it) {
+                Track t;
+                t.bone = it.key();
+                const nlohmann::json& b = it.value();
+                if (!b.is_object()) Fail(where, "bone \"" + t.bone + "\" must be an object");
+                const std::string interp = b.value("interpolation", std::string("smooth"));
+                if (b.contains("rotation")) {
+                    ReadChannels(b["rotation"], interp, t.rotation, "bone \"" + t.bone + "\" rotation");
+                    t.hasRotation = true;
+                }
+                if (b.contains("position")) {
+                    ReadChannels(b["position"], interp, t.position, "bone \"" + t.bone + "\" position");
+                    t.hasPosition = true;
+                }
+                if (!t.hasRotation && !t.hasPosition)
+                    Fail(where, "bone \"" + t.bone + "\" has neither \"rotation\" nor \"position\"");
+                clip.tracks.push_back(std::move(t));
+            }
+        }
+        if (j.contains("events")) {
+            const nlohmann::json& events = j["events"];
+            if (!events.is_array()) Fail(where, "\"events\" must be a list");
+            for (size_t i = 0; i < events.size(); ++i) {
+                const nlohmann::json& e = events[i];
+                const std::string at = "event " + std::to_string(i);
+                if (!e.is_object() || !e.contains("time") || !e["time"].is_number() ||
+                    !e.contains("function") || !e["function"].is_string())
+                    Fail(where, at + " needs a numeric \"time\" and a \"function\" name");
+                AnimationEvent ev;
+                ev.time = e["time"].get<float>();
+                ev.function = e["function"].get<std::string>();
+                ev.intParameter = e.value("int", 0);
+                ev.floatParameter = e.value("float", 0.f);
+                ev.stringParameter = e.value("string", std::string());
+                if (!(ev.time >= 0) || ev.time > clip.length)
+                    Fail(where, at + " time lies outside 0.." + std::to_string(clip.length));
+                if (clip.loop) ev.time = std::fmod(ev.time, clip.length);
+                clip.events.push_back(std::move(ev));
+            }
+            std::stable_sort(
+                clip.events.begin(), clip.events.end(),
+                [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+        }
+    } catch (const nlohmann::json::exception& e) {
+        Fail(source, std::string("malformed clip: ") + e.what());
+    } catch (const std::runtime_error& e) {
+        const std::string msg = e.what();
+        if (msg.rfind(source, 0) == 0) throw;
+        Fail(source + ": clip \"" + clip.name + "\"", msg);
+    }
+    return clip;
+}
+
+void AnimationClip::Bind(std::span<const std::string> skeleton) {
+    for (Track& t : tracks) {
+        auto it = std::find(skeleton.begin(), skeleton.end(), t.bone);
+        t.boneIndex = it == skeleton.end() ? -1 : static_cast<int>(it - skeleton.begin());
+    }
+}
+
+float AnimationClip::LocalTime(float time) const {
+    if (loop) {
+        float t = std::fmod(time, length);
+        return t < 0 ? t + length : t;
+    }
+    return std::clamp(time, 0.f, length);
+}
+
+void AnimationClip::Sample(float time, std::span<const BonePose> bind, std::span<BonePose> out) const {
+    const float t = LocalTime(time);
+    for (const Track& tr : tracks) {
+        const int i = tr.boneIndex;
+        if (i < 0 || i >= static_cast<int>(out.size())) continue;
+        if (tr.hasRotation) {
+            const Vec3 e(tr.rotation[0].Evaluate(t), tr.rotation[1].Evaluate(t), tr.rotation[2].Evaluate(t));
+            out[i].rotation = bind[i].rotation * math::Euler(e);
+        }
+        if (tr.hasPosition) {
+            out[i].position = bind[i].position + Vec3(tr.position[0].Evaluate(t), tr.position[1].Evaluate(t),
+                                                      tr.position[2].Evaluate(t));
+        }
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+// A clip: per-bone curves of local rotation (Euler degrees, on top of the bone's bind rotation) and
+// local position (an offset from the bind position), plus events at given times.
+#include "engine/anim/AnimationCurve.h"
+#include "engine/anim/AnimationEvent.h"
+#include "engine/anim/BonePose.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AnimationClip {
+public:
+    struct Track {
+        std::string bone;
+        int boneIndex = -1; // index into the skeleton the clip is bound to; -1: bone not bound
+        bool hasRotation = false;
+        bool hasPosition = false;
+        AnimationCurve rotation[3]; // Euler x, y, z in degrees
+        AnimationCurve position[3];
+    };
+
+    std::string name;
+    float length = 1;
+    bool loop = false;
+    std::vector<Track> tracks;
+    std::vector<AnimationEvent> events; // sorted by time; in [0, length) for a looping clip
+
+    /// Parses the JSON form (see assets/animation/README.md). Throws std::runtime_error whose message
+    /// starts with `source` and names the problem.
+    static AnimationClip FromJson(const nlohmann::json& j, const std::string& source);
+
+    /// Sets boneIndex of each track from its bone name's position in `skeleton` (-1 when absent).
+    void Bind(std::span<const std::string> skeleton);
+
+    /// The clip's local time for a playback time: wrapped for a looping clip, clamped otherwise.
+    float LocalTime(float time) const;
+
+    /// Writes the bound tracks at playback time `time` into `out`, composed on `bind`. Bones the clip
+    /// does not animate are left as they are.
+    void Sample(float time, std::span<const BonePose> bind, std::span<BonePose> out) const;
+
+    /// Calls `fn(event)` for every event whose time lies in the playback window (from, to]; with
+    /// `fromStart` the window also includes `from` itself (a state that has just begun). A looping
+    /// clip's events repeat every cycle.
+    template <class Fn>
+    void ForEachEvent(float from, float to, bool fromStart, Fn&& fn) const;
+};
+
+template <class Fn>
+void AnimationClip::ForEachEvent(float from, float to, bool fromStart, Fn&& fn) const {
+    if (events.empty() || to < from) return;
+    if (!loop || length <= 0) {
+        for (const AnimationEvent& e : events)
+            if ((e.time > from || (fromStart && e.time >= from)) && e.time <= to) fn(e);
+        return;
+    }
+    // Walk every cycle the window touches, in order.
+    long cycle = static_cast<long>(from / length);
+    if (from < 0) cycle = -1;
+    for (;; ++cycle) {
+        const float base = static_cast<float>(cycle) * length;
+        if (base > to) break;
+        for (const AnimationEvent& e : events) {
+            const float t = base + e.time;
+            if ((t > from || (fromStart && t >= from)) && t <= to) fn(e);
+        }
+    }
+}
+
+} // namespace engine

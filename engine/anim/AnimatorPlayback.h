@@ -1,0 +1,92 @@
+#pragma once
+// The running state of one animator over a shared controller asset: parameter values, the current
+// state and a cross-fade in progress, clip events as playback crosses them, and the blended pose.
+// Knows nothing about objects or transforms, so it can be driven and tested on its own.
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/BonePose.h"
+
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class AnimatorPlayback {
+public:
+    explicit AnimatorPlayback(std::shared_ptr<const AnimatorController> controller);
+
+    const AnimatorController& controller() const { return *controller_; }
+
+    /// Index of a parameter, -1 if the controller has none of that name. Setters and getters take
+    /// either the index or the name; an unknown name or a parameter of another type is ignored
+    /// (getters then yield zero / false).
+    int ParameterId(std::string_view name) const;
+    void SetFloat(int id, float v);
+    void SetInteger(int id, int v);
+    void SetBool(int id, bool v);
+    void SetTrigger(int id);
+    void ResetTrigger(int id);
+    float GetFloat(int id) const;
+    int GetInteger(int id) const;
+    bool GetBool(int id) const; // bools and triggers
+    void SetFloat(std::string_view n, float v) { SetFloat(ParameterId(n), v); }
+    void SetInteger(std::string_view n, int v) { SetInteger(ParameterId(n), v); }
+    void SetBool(std::string_view n, bool v) { SetBool(ParameterId(n), v); }
+    void SetTrigger(std::string_view n) { SetTrigger(ParameterId(n)); }
+    void ResetTrigger(std::string_view n) { ResetTrigger(ParameterId(n)); }
+    float GetFloat(std::string_view n) const { return GetFloat(ParameterId(n)); }
+    int GetInteger(std::string_view n) const { return GetInteger(ParameterId(n)); }
+    bool GetBool(std::string_view n) const { return GetBool(ParameterId(n)); }
+
+    /// Back to the default state at its start, no cross-fade. Parameters keep their values.
+    void ResetState();
+    /// Every parameter back to its default; pending triggers are dropped.
+    void ResetParameters();
+
+    /// Advances playback by `dt` seconds: state time, cross-fade, clip events crossed (see
+    /// firedEvents()), then at most one transition. Negative or non-finite `dt` counts as 0.
+    void Update(float dt);
+    /// The events crossed by the last Update, in playback order (the fading-out state's first).
+    std::span<const AnimationEvent* const> firedEvents() const { return fired_; }
+
+    /// Writes the current pose of every controller bone into `out`, composed on `bind` (both of
+    /// controller().bones.size()).
+    void EvaluatePose(std::span<const BonePose> bind, std::span<BonePose> out);
+
+    int currentState() const { return current_.state; }
+    const std::string& currentStateName() const { return controller_->states[current_.state].name; }
+    /// Normalised time of the current state: 0 at its start, 1 after one cycle (keeps growing).
+    float normalizedTime() const { return current_.normalized; }
+    bool inTransition() const { return source_.state >= 0; }
+    int previousState() const { return source_.state; } // the state fading out, -1 if none
+
+private:
+    struct Value {
+        float f = 0;
+        int i = 0;
+    };
+    struct Playing {
+        int state = -1;
+        float normalized = 0;
+        float prevNormalized = 0;
+        bool entered = true; // no Update yet: events at the very start are still to fire
+    };
+
+    float BlendValue(int state) const;
+    void Advance(Playing& p, float dt, float weight);
+    bool ConditionsHold(const AnimatorController::Transition& t) const;
+    bool ExitTimeReached(const AnimatorController::Transition& t) const;
+    void SampleState(const Playing& p, std::span<const BonePose> bind, std::span<BonePose> out);
+
+    std::shared_ptr<const AnimatorController> controller_;
+    std::vector<Value> values_;
+    Playing current_;
+    Playing source_;
+    float fadeTime_ = 0;
+    float fadeDuration_ = 0;
+    std::vector<const AnimationEvent*> fired_;
+    std::vector<BonePose> scratch_[4];
+};
+
+} // namespace engine
