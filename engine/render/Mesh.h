@@ -1,0 +1,65 @@
+#pragma once
+// A triangle mesh on the CPU: positions, normals, texture coordinates and indices. Triangles
+// wind clockwise seen from their front side in the engine's left-handed world, that is
+// cross(b - a, c - a) points out of the front. The GL backend
+// uploads a mesh on first use and again when its version changes.
+#include "engine/math/Math.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct Bounds {
+    Vec3 min{0}, max{0};
+    Vec3 center() const { return (min + max) * 0.5f; }
+    Vec3 extents() const { return (max - min) * 0.5f; }
+};
+
+class Mesh;
+using MeshPtr = std::shared_ptr<Mesh>;
+
+class Mesh {
+public:
+    Mesh();
+    std::string name;
+    std::vector<Vec3> vertices;
+    std::vector<Vec3> normals; // one per vertex; computed by RecalculateNormals if left empty
+    std::vector<Vec2> uv;      // one per vertex or empty
+    std::vector<uint32_t> indices;
+
+    /// Call after editing the arrays: refreshes the bounds and the GPU copy.
+    void MarkChanged();
+    /// Smooth per-vertex normals from the triangles.
+    void RecalculateNormals();
+    const Bounds& bounds() const { return bounds_; }
+    uint64_t id() const { return id_; }
+    uint64_t version() const { return version_; }
+    size_t TriangleCount() const { return indices.size() / 3; }
+
+    // Primitives with the usual unit sizes, centred on the origin.
+    static MeshPtr Box(const Vec3& size = Vec3(1)); // 1 x 1 x 1 cube
+    static MeshPtr Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
+    static MeshPtr Capsule(float radius = 0.5f, float height = 2, int segments = 20,
+                           int rings = 8);                                             // along Y
+    static MeshPtr Cylinder(float radius = 0.5f, float height = 2, int segments = 24); // along Y
+    /// Flat square in the XZ plane facing +Y, `subdivisions` quads per side (water needs many).
+    static MeshPtr Plane(float size = 10, int subdivisions = 1);
+    /// Unit quad in the XY plane facing -Z (towards a camera looking along +Z), for sprites.
+    static MeshPtr Quad();
+    /// Shared instances of the default primitives.
+    static const MeshPtr& SharedBox();
+    static const MeshPtr& SharedSphere();
+    static const MeshPtr& SharedCapsule();
+    static const MeshPtr& SharedCylinder();
+    static const MeshPtr& SharedQuad();
+
+private:
+    Bounds bounds_;
+    uint64_t id_;
+    uint64_t version_ = 1;
+};
+
+} // namespace engine
