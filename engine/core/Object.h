@@ -1,0 +1,169 @@
+#pragma once
+// A scene object: name, tag, layer, active flag, a Transform, components and children.
+// Ownership is a tree: the scene owns its root objects, an object owns its components and its
+// children. Destroy is deferred to the end of the frame.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Scene;
+class World;
+
+class Object {
+public:
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    ~Object();
+
+    /// New empty object, active, as a root of the active scene or as a child of `parent`.
+    static Object* Create(std::string name, Object* parent = nullptr);
+    /// Copy of `original` and its whole hierarchy; Refs inside the copy point at the copies.
+    static Object* Instantiate(const Object& original, Object* parent = nullptr);
+    static Object* Instantiate(const Object& original, const Vec3& position, const Quat& rotation,
+                               Object* parent = nullptr);
+    /// Marks for destruction at the end of this frame (children go with it).
+    static void Destroy(Object* object);
+    static void Destroy(Component* component);
+    /// Destroys now (OnDisable/OnDestroy run at once). Not during a physics step.
+    static void DestroyImmediate(Object* object);
+    /// Moves a root object (or the root of this object) to the scene that survives scene loads.
+    static void DontDestroyOnLoad(Object* object);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene* scene() const { return scene_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    bool CompareTag(const std::string& t) const { return tag == t; }
+    bool destroyQueued() const { return destroyQueued_; }
+
+    Object* parent() const { return parent_; }
+    size_t childCount() const { return children_.size(); }
+    Object* child(size_t i) const { return children_[i].get(); }
+    /// The child with this name, or null.
+    Object* FindChild(const std::string& childName) const;
+    /// Re-parents; with worldPositionStays the world pose is kept, otherwise the local pose.
+    void SetParent(Object* newParent, bool worldPositionStays = true);
+    bool IsChildOf(const Object& ancestor) const;
+    Object* root();
+
+    template <class T, class... A>
+    T* AddComponent(A&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        AttachComponent(std::move(c));
+        return raw;
+    }
+    Component* AddComponentOfType(const ComponentType& type);
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+        return out;
+    }
+    /// Self first, then children depth first. Inactive objects are skipped unless asked for.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_ && scene_live()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto& ch : children_)
+            if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    /// Self first, then the ancestors.
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const {
+        for (const Object* o = this; o; o = o->parent_) {
+            if (!includeInactive && !o->activeInHierarchy_ && scene_live()) continue;
+            if (auto* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const std::vector<std::unique_ptr<Object>>& children() const { return children_; }
+    const Lifetime& lifetime() const { return lifetime_; }
+
+    /// Calls f on this object and every descendant, parents first.
+    template <class F>
+    void ForEachDepthFirst(F&& f) {
+        f(*this);
+        for (size_t i = 0; i < children_.size(); ++i)
+            children_[i]->ForEachDepthFirst(f);
+    }
+
+private:
+    friend class Scene;
+    friend class World;
+    friend class Transform;
+    friend class Cloner;
+    explicit Object(std::string name);
+
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_ && scene_live()) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+        for (auto& ch : children_)
+            ch->CollectInChildren<T>(out, includeInactive);
+    }
+    bool scene_live() const;
+    void AttachComponent(std::unique_ptr<Component> c);
+    void UpdateActiveState(); // recompute activeInHierarchy for this subtree and run handlers
+    void Activate();          // this subtree became active in the hierarchy
+    void Deactivate();        // this subtree became inactive
+    void SetSceneRecursive(Scene* s);
+
+    Transform transform_;
+    Lifetime lifetime_;
+    Scene* scene_ = nullptr;
+    Object* parent_ = nullptr;
+    std::vector<std::unique_ptr<Object>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyQueued_ = false;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return object_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return object_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+    return object_->GetComponentInParent<T>(includeInactive);
+}
+
+} // namespace engine

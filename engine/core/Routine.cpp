@@ -1,0 +1,216 @@
+#include "engine/core/Routine.h"
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+// --- coroutine plumbing -------------------------------------------------------------------------
+
+std::coroutine_handle<>
+Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+    auto& p = h.promise();
+    if (p.parent) {
+        // Back to the routine that awaited this one.
+        if (p.state) p.state->leaf = p.parent;
+        return p.parent;
+    }
+    if (p.state) p.state->done = true;
+    return std::noop_coroutine();
+}
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Unhandled exception in a routine: ") + e.what());
+    } catch (...) {
+        Log::Error("Unhandled exception in a routine");
+    }
+}
+
+std::coroutine_handle<> Routine::Nest(Handle parent) noexcept {
+    auto& child = handle_.promise();
+    child.parent = parent;
+    child.state = parent.promise().state;
+    if (child.state) child.state->leaf = handle_;
+    return handle_;
+}
+
+namespace detail {
+void SuspendOn(Routine::Handle h, WaitSpec spec) {
+    RoutineState* s = h.promise().state;
+    if (!s) {
+        Log::Error("A routine waited without being started on a behaviour");
+        return;
+    }
+    s->leaf = h;
+    World::current().routines().Suspend(*s, std::move(spec));
+}
+double GameTimeNow() {
+    return World::current().time().time;
+}
+double RealTimeNow() {
+    return World::current().time().realtime;
+}
+} // namespace detail
+
+// --- Behaviour ----------------------------------------------------------------------------------
+
+RoutineHandle Behaviour::StartCoroutine(Routine routine) {
+    if (!routine.valid()) return {};
+    if (!object().activeInHierarchy()) {
+        Log::Warning("Coroutine couldn't be started because the object '" + object().name + "' is inactive");
+        return {};
+    }
+    return World::current().routines().Start(*this, std::move(routine));
+}
+
+void Behaviour::StopCoroutine(RoutineHandle handle) {
+    if (handle) World::current().routines().Stop(*this, handle);
+}
+
+void Behaviour::StopAllCoroutines() {
+    World::current().routines().StopAll(*this);
+}
+
+// --- scheduler ----------------------------------------------------------------------------------
+
+RoutineScheduler::~RoutineScheduler() {
+    for (auto& s : states_)
+        if (s->root) s->root.destroy();
+}
+
+RoutineHandle RoutineScheduler::Start(Behaviour& host, Routine routine) {
+    auto state = std::make_unique<RoutineState>();
+    RoutineState& s = *state;
+    s.id = ++nextId_;
+    s.host = &host;
+    s.hostAlive = host.lifetime().Watch();
+    s.root = routine.release();
+    s.root.promise().state = &s;
+    s.leaf = s.root;
+    states_.push_back(std::move(state));
+    ++host.runningRoutines_;
+    const uint64_t id = s.id;
+    Resume(s); // runs at once up to its first wait
+    return {id};
+}
+
+void RoutineScheduler::Suspend(RoutineState& s, WaitSpec spec) {
+    World& w = World::current();
+    s.wait = std::move(spec);
+    s.suspendFrame = w.time().frameCount;
+    s.suspendedAtEndOfFrame = false;
+}
+
+void RoutineScheduler::Resume(RoutineState& s) {
+    if (s.cancelled || s.done) return;
+    s.wait = {};
+    ++s.executing;
+    s.leaf.resume();
+    --s.executing;
+    if (s.done) Finish(s);
+    if (s.cancelled) needsSweep_ = true;
+}
+
+void RoutineScheduler::Finish(RoutineState& s) {
+    if (!s.cancelled && !s.hostAlive.expired() && s.host) --s.host->runningRoutines_;
+    s.cancelled = true; // nothing more to run
+    needsSweep_ = true;
+}
+
+void RoutineScheduler::Stop(Behaviour& host, RoutineHandle handle) {
+    for (auto& s : states_)
+        if (s->id == handle.id && s->host == &host && !s->cancelled) {
+            s->cancelled = true;
+            --host.runningRoutines_;
+            needsSweep_ = true;
+        }
+}
+
+void RoutineScheduler::StopAll(Behaviour& host) {
+    if (host.runningRoutines_ == 0) return;
+    for (auto& s : states_)
+        if (s->host == &host && !s->cancelled) s->cancelled = true;
+    host.runningRoutines_ = 0;
+    needsSweep_ = true;
+}
+
+void RoutineScheduler::ResumeAfterUpdate() {
+    World& w = World::current();
+    const long frame = w.time().frameCount;
+    const size_t n = states_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineState& s = *states_[i];
+        if (s.cancelled || s.done || s.executing) continue;
+        if (s.hostAlive.expired()) {
+            s.cancelled = true;
+            needsSweep_ = true;
+            continue;
+        }
+        if (s.suspendFrame >= frame) continue; // never in the frame it suspended
+        bool ready = false;
+        switch (s.wait.kind) {
+        case WaitKind::NextFrame:
+            ready = true;
+            break;
+        case WaitKind::GameSeconds:
+            ready = w.time().time >= s.wait.until;
+            break;
+        case WaitKind::RealSeconds:
+            ready = w.time().realtime >= s.wait.until;
+            break;
+        case WaitKind::Until:
+            ready = s.wait.predicate();
+            break;
+        case WaitKind::While:
+            ready = !s.wait.predicate();
+            break;
+        default:
+            break;
+        }
+        if (ready) Resume(*states_[i]);
+    }
+    Sweep();
+}
+
+void RoutineScheduler::ResumeEndOfFrame() {
+    const size_t n = states_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineState& s = *states_[i];
+        if (s.cancelled || s.done || s.executing || s.wait.kind != WaitKind::EndOfFrame) continue;
+        if (s.suspendedAtEndOfFrame) continue; // asked during this pass: next frame's end
+        if (s.hostAlive.expired()) {
+            s.cancelled = true;
+            needsSweep_ = true;
+            continue;
+        }
+        Resume(s);
+        // A routine that waits for the end of the frame again from here waits for the next one.
+        if (states_[i]->wait.kind == WaitKind::EndOfFrame) states_[i]->suspendedAtEndOfFrame = true;
+    }
+    for (auto& s : states_)
+        s->suspendedAtEndOfFrame = false;
+    Sweep();
+}
+
+void RoutineScheduler::Sweep() {
+    if (!needsSweep_) return;
+    needsSweep_ = false;
+    std::vector<std::unique_ptr<RoutineState>> keep;
+    keep.reserve(states_.size());
+    for (auto& s : states_) {
+        if ((s->cancelled || s->done) && s->executing == 0) {
+            if (s->root) s->root.destroy();
+        } else {
+            keep.push_back(std::move(s));
+        }
+    }
+    states_.swap(keep);
+}
+
+} // namespace engine

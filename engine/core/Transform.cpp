@@ -1,0 +1,131 @@
+#include "engine/core/Transform.h"
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+Transform* Transform::parent() const {
+    Object* p = owner_->parent();
+    return p ? &p->transform() : nullptr;
+}
+
+void Transform::MarkDirty() {
+    ++version_;
+    // A dirty transform's descendants are dirty too (Refresh cleans ancestors first), so the walk
+    // can stop here.
+    if (dirty_) return;
+    dirty_ = true;
+    for (auto& c : owner_->children())
+        c->transform().MarkDirty();
+}
+
+void Transform::Refresh() const {
+    if (!dirty_) return;
+    if (const Transform* p = parent()) {
+        p->Refresh();
+        worldRotation_ = glm::normalize(p->worldRotation_ * localRotation_);
+        worldScale_ = p->worldScale_ * localScale_;
+        worldPosition_ = p->worldPosition_ + p->worldRotation_ * (p->worldScale_ * localPosition_);
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    dirty_ = false;
+}
+
+void Transform::SetLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    MarkDirty();
+}
+void Transform::SetLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    MarkDirty();
+}
+void Transform::SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    MarkDirty();
+}
+
+Vec3 Transform::position() const {
+    Refresh();
+    return worldPosition_;
+}
+Quat Transform::rotation() const {
+    Refresh();
+    return worldRotation_;
+}
+Vec3 Transform::lossyScale() const {
+    Refresh();
+    return worldScale_;
+}
+
+static Vec3 SafeDiv(const Vec3& a, const Vec3& b) {
+    auto d = [](float x, float y) { return y != 0.f ? x / y : 0.f; };
+    return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
+}
+
+void Transform::SetPosition(const Vec3& world) {
+    if (const Transform* p = parent()) {
+        p->Refresh();
+        localPosition_ =
+            SafeDiv(glm::inverse(p->worldRotation_) * (world - p->worldPosition_), p->worldScale_);
+    } else {
+        localPosition_ = world;
+    }
+    MarkDirty();
+}
+
+void Transform::SetRotation(const Quat& world) {
+    if (const Transform* p = parent())
+        localRotation_ = glm::normalize(glm::inverse(p->rotation()) * world);
+    else
+        localRotation_ = glm::normalize(world);
+    MarkDirty();
+}
+
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+void Transform::SetForward(const Vec3& dir) {
+    if (glm::dot(dir, dir) < 1e-12f) return;
+    SetRotation(math::LookRotation(dir, Vec3(0, 1, 0)));
+}
+
+void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
+    const Vec3 d = target - position();
+    if (glm::dot(d, d) < 1e-12f) return;
+    SetRotation(math::LookRotation(d, worldUp));
+}
+
+Vec3 Transform::TransformPoint(const Vec3& local) const {
+    Refresh();
+    return worldPosition_ + worldRotation_ * (worldScale_ * local);
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
+    Refresh();
+    return SafeDiv(glm::inverse(worldRotation_) * (world - worldPosition_), worldScale_);
+}
+
+Mat4 Transform::localToWorldMatrix() const {
+    Refresh();
+    Mat4 m = glm::mat4_cast(worldRotation_);
+    m[0] *= worldScale_.x;
+    m[1] *= worldScale_.y;
+    m[2] *= worldScale_.z;
+    m[3] = Vec4(worldPosition_, 1);
+    return m;
+}
+
+void Transform::SetParent(Transform* p, bool worldPositionStays) {
+    owner_->SetParent(p ? &p->object() : nullptr, worldPositionStays);
+}
+
+const Lifetime& Transform::lifetime() const {
+    return owner_->lifetime();
+}
+
+} // namespace engine

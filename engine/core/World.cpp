@@ -1,0 +1,430 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/core/Application.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/ComponentType.h"
+#include "engine/core/Log.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+World* gCurrent = nullptr;
+std::atomic<uint64_t> gGeneration{0};
+} // namespace
+
+Object* Scene::FindRoot(const std::string& n) const {
+    for (auto& r : roots_)
+        if (r->name == n) return r.get();
+    return nullptr;
+}
+
+World::World()
+    : active_(std::make_unique<Scene>("Untitled", -1, true)),
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1, true)),
+      templates_(std::make_unique<Scene>("Templates", -1, false)),
+      routines_(std::make_unique<RoutineScheduler>()) {
+    previous_ = gCurrent;
+    gCurrent = this;
+    ++gGeneration;
+}
+
+World::~World() {
+    // Scenes go first (their components may talk to modules), then routines, then modules in
+    // reverse order of creation.
+    {
+        auto kill = [](Scene& s) {
+            for (auto& r : s.roots_)
+                if (r->activeInHierarchy()) r->Deactivate();
+        };
+        kill(*active_);
+        kill(*persistent_);
+        for (Scene* s : {active_.get(), persistent_.get()})
+            for (auto& r : s->roots_) {
+                r->ForEachDepthFirst([](Object& o) {
+                    for (auto& c : o.components_)
+                        if (c->awoken_) {
+                            c->awoken_ = false;
+                            c->OnDestroy();
+                        }
+                });
+            }
+        active_->roots_.clear();
+        persistent_->roots_.clear();
+        templates_->roots_.clear();
+    }
+    routines_.reset();
+    for (auto it = moduleOrder_.rbegin(); it != moduleOrder_.rend(); ++it)
+        modules_.erase(*it);
+    gCurrent = previous_;
+}
+
+World& World::current() {
+    return *gCurrent;
+}
+World* World::currentOrNull() {
+    return gCurrent;
+}
+uint64_t World::generation() {
+    return gGeneration.load();
+}
+
+World::HookId World::AddHook(HookPhase phase, int order, std::function<void()> fn) {
+    const HookId id = ++nextHook_;
+    hooks_.push_back({id, phase, order, std::move(fn)});
+    std::stable_sort(hooks_.begin(), hooks_.end(), [](const Hook& a, const Hook& b) {
+        return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
+    });
+    return id;
+}
+
+void World::RemoveHook(HookId id) {
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; }),
+                 hooks_.end());
+}
+
+void World::RunHooks(HookPhase phase) {
+    for (size_t i = 0; i < hooks_.size(); ++i)
+        if (hooks_[i].phase == phase) {
+            auto fn = hooks_[i].fn; // a hook may add or remove hooks
+            fn();
+        }
+}
+
+void World::RegisterCallbacks(Component& c) {
+    for (int k = 0; k < 4; ++k)
+        if ((c.callbacks_ & (1u << k)) && c.slots_[k] < 0) {
+            c.slots_[k] = static_cast<int>(lists_[k].size());
+            lists_[k].push_back(&c);
+        }
+}
+
+void World::UnregisterCallbacks(Component& c) {
+    for (int k = 0; k < 4; ++k)
+        if (c.slots_[k] >= 0) {
+            lists_[k][c.slots_[k]] = nullptr;
+            c.slots_[k] = -1;
+            listsDirty_ = true;
+        }
+}
+
+void World::CompactLists() {
+    if (!listsDirty_) return;
+    listsDirty_ = false;
+    for (int k = 0; k < 4; ++k) {
+        auto& l = lists_[k];
+        size_t out = 0;
+        for (size_t i = 0; i < l.size(); ++i)
+            if (l[i]) {
+                l[i]->slots_[k] = static_cast<int>(out);
+                l[out++] = l[i];
+            }
+        l.resize(out);
+    }
+}
+
+void World::QueueStart(Component& c) {
+    if (c.startQueued_ || c.started_) return;
+    c.startQueued_ = true;
+    pendingStarts_.emplace_back(&c);
+}
+
+void World::RunPendingStarts() {
+    while (!pendingStarts_.empty()) {
+        auto batch = std::move(pendingStarts_);
+        pendingStarts_.clear();
+        for (auto& r : batch) {
+            Component* c = r.get();
+            if (!c) continue;
+            c->startQueued_ = false;
+            if (c->started_ || !c->isActiveAndEnabled() || c->destroyQueued_) continue;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void World::RunCallbacks(int list) {
+    auto& l = lists_[list];
+    const size_t n = l.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = l[i];
+        if (!c || !c->started_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
+        switch (list) {
+        case 0:
+            c->Update();
+            break;
+        case 1:
+            c->FixedUpdate();
+            break;
+        case 2:
+            c->LateUpdate();
+            break;
+        case 3:
+            c->OnGUI();
+            break;
+        }
+    }
+}
+
+void World::Frame(float dt) {
+    TimeState& t = time_;
+    ++t.frameCount;
+    t.unscaledDeltaTime = dt;
+    t.realtime += dt;
+    const float scaled = std::min(dt, t.maximumDeltaTime) * t.timeScale;
+    t.deltaTime = scaled;
+    t.time += scaled;
+
+    RunPendingStarts();
+
+    t.fixedAccumulator += scaled;
+    int steps = 0;
+    while (t.fixedDeltaTime > 0 && t.fixedAccumulator + 1e-9 >= t.fixedDeltaTime) {
+        if (steps == t.maxFixedSteps) {
+            t.fixedAccumulator = 0; // too far behind: drop the rest rather than spiral
+            break;
+        }
+        t.fixedAccumulator -= t.fixedDeltaTime;
+        t.fixedTime += t.fixedDeltaTime;
+        t.inFixedStep = true;
+        RunCallbacks(1);
+        RunHooks(HookPhase::FixedStep);
+        t.inFixedStep = false;
+        ++steps;
+    }
+
+    RunHooks(HookPhase::PreUpdate);
+    RunPendingStarts();
+    RunCallbacks(0);
+    routines_->ResumeAfterUpdate();
+    RunHooks(HookPhase::PostUpdate);
+    RunCallbacks(2);
+    RunHooks(HookPhase::Render);
+    RunCallbacks(3);
+    routines_->ResumeEndOfFrame();
+    RunHooks(HookPhase::FrameEnd);
+    ProcessDestroys();
+    if (pendingLoad_) {
+        auto load = std::move(pendingLoad_);
+        pendingLoad_ = nullptr;
+        load();
+    }
+    CompactLists();
+}
+
+void World::RunFrames(int frames, float dt) {
+    for (int i = 0; i < frames; ++i)
+        Frame(dt);
+}
+
+void World::QueueDestroy(Object& o) {
+    o.destroyQueued_ = true;
+    destroyObjects_.emplace_back(&o);
+}
+
+void World::QueueDestroy(Component& c) {
+    c.destroyQueued_ = true;
+    destroyComponents_.emplace_back(&c);
+}
+
+void World::RunDestroyHandlers(Object& o) {
+    World& w = *this;
+    if (o.activeInHierarchy()) o.Deactivate();
+    o.ForEachDepthFirst([&](Object& x) {
+        for (auto& c : x.components_) {
+            w.UnregisterCallbacks(*c);
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) w.routines().StopAll(*b);
+            if (c->awoken_) {
+                c->awoken_ = false;
+                c->OnDestroy();
+            }
+        }
+    });
+}
+
+void Object::DestroyImmediate(Object* o) {
+    if (!o) return;
+    World& w = World::current();
+    o->destroyQueued_ = true;
+    w.RunDestroyHandlers(*o);
+    auto& from = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
+    for (auto it = from.begin(); it != from.end(); ++it)
+        if (it->get() == o) {
+            auto doomed = std::move(*it);
+            from.erase(it);
+            break; // doomed's destructor frees the subtree
+        }
+}
+
+void World::ProcessDestroys() {
+    while (!destroyComponents_.empty() || !destroyObjects_.empty()) {
+        auto comps = std::move(destroyComponents_);
+        destroyComponents_.clear();
+        for (auto& r : comps) {
+            Component* c = r.get();
+            if (!c) continue;
+            Object& o = c->object();
+            if (c->onEnableCalled_) {
+                c->onEnableCalled_ = false;
+                c->OnDisable();
+            }
+            UnregisterCallbacks(*c);
+            if (auto* b = dynamic_cast<Behaviour*>(c)) routines_->StopAll(*b);
+            if (c->awoken_) {
+                c->awoken_ = false;
+                c->OnDestroy();
+            }
+            for (auto it = o.components_.begin(); it != o.components_.end(); ++it)
+                if (it->get() == c) {
+                    auto doomed = std::move(*it);
+                    o.components_.erase(it);
+                    doomed->lifetime_.End();
+                    break;
+                }
+        }
+        auto objs = std::move(destroyObjects_);
+        destroyObjects_.clear();
+        for (auto& r : objs)
+            if (Object* o = r.get()) Object::DestroyImmediate(o);
+    }
+}
+
+Scene& World::ResetActiveScene(const std::string& name, int buildIndex) {
+    auto old = std::move(active_);
+    active_ = std::make_unique<Scene>(name, buildIndex, true);
+    for (auto& r : old->roots_)
+        if (r) RunDestroyHandlers(*r);
+    old->roots_.clear();
+    return *active_;
+}
+
+void World::ActivateScene(std::unique_ptr<Scene> next) {
+    auto old = std::move(active_);
+    active_ = std::move(next);
+    for (auto& r : old->roots_)
+        if (r) RunDestroyHandlers(*r);
+    old->roots_.clear();
+    for (size_t i = 0; i < active_->roots_.size(); ++i)
+        active_->roots_[i]->UpdateActiveState();
+}
+
+Object* World::FindWithTag(const std::string& tag) {
+    Object* found = nullptr;
+    ForEachObject([&](Object& o) {
+        if (!found && o.tag == tag) found = &o;
+    });
+    return found;
+}
+
+// --- Time ---------------------------------------------------------------------------------------
+
+double Time::time() {
+    auto& t = World::current().time();
+    return t.inFixedStep ? t.fixedTime : t.time;
+}
+float Time::deltaTime() {
+    auto& t = World::current().time();
+    return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return World::current().time().unscaledDeltaTime;
+}
+double Time::realtimeSinceStartup() {
+    return World::current().time().realtime;
+}
+float Time::timeScale() {
+    return World::current().time().timeScale;
+}
+void Time::SetTimeScale(float s) {
+    World::current().time().timeScale = std::max(0.f, s);
+}
+float Time::fixedDeltaTime() {
+    return World::current().time().fixedDeltaTime;
+}
+void Time::SetFixedDeltaTime(float s) {
+    World::current().time().fixedDeltaTime = s;
+}
+double Time::fixedTime() {
+    return World::current().time().fixedTime;
+}
+long Time::frameCount() {
+    return World::current().time().frameCount;
+}
+bool Time::inFixedTimeStep() {
+    return World::current().time().inFixedStep;
+}
+
+// --- Application --------------------------------------------------------------------------------
+
+namespace {
+int gTargetFrameRate = -1;
+std::string gDataPath = ".";
+int gScreenW = 1280, gScreenH = 720;
+bool gHeadless = true;
+bool gQuitRequested = false;
+} // namespace
+
+int Application::targetFrameRate() {
+    return gTargetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+    gTargetFrameRate = fps;
+}
+const std::string& Application::PersistentDataPath() {
+    return gDataPath;
+}
+void Application::SetPersistentDataPath(std::string p) {
+    gDataPath = std::move(p);
+}
+int Application::screenWidth() {
+    return gScreenW;
+}
+int Application::screenHeight() {
+    return gScreenH;
+}
+void Application::SetScreenSize(int w, int h) {
+    gScreenW = w;
+    gScreenH = h;
+}
+bool Application::isHeadless() {
+    return gHeadless;
+}
+void Application::SetHeadless(bool h) {
+    gHeadless = h;
+}
+Event<bool>& Application::onPause() {
+    static Event<bool> e;
+    return e;
+}
+Event<>& Application::onQuit() {
+    static Event<> e;
+    return e;
+}
+void Application::NotifyPause(bool paused) {
+    onPause().Invoke(paused);
+    if (World* w = World::currentOrNull())
+        w->ForEachObject([&](Object& o) {
+            for (auto& c : o.components())
+                if (c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+        });
+}
+void Application::NotifyQuit() {
+    if (World* w = World::currentOrNull())
+        w->ForEachObject([&](Object& o) {
+            for (auto& c : o.components())
+                if (c->isActiveAndEnabled()) c->OnApplicationQuit();
+        });
+    onQuit().Invoke();
+}
+void Application::RequestQuit() {
+    gQuitRequested = true;
+}
+bool Application::quitRequested() {
+    return gQuitRequested;
+}
+
+} // namespace engine

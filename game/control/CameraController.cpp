@@ -1,0 +1,9 @@
+#include "game/control/CameraController.h"
+
+#include "engine/core/Reflection.h"
+
+ENGINE_DEFINE_COMPONENT(CameraController)
+
+void CameraController::Victory() {
+    ++victoryShots;
+}

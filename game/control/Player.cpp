@@ -1,0 +1,5 @@
+#include "game/control/Player.h"
+
+#include "engine/core/Reflection.h"
+
+ENGINE_DEFINE_COMPONENT(Player)

@@ -1,0 +1,39 @@
+#pragma once
+// The match HUD and end-of-match scorer.
+#include <vector>
+
+#include "engine/core/ComponentType.h"
+#include "engine/core/Object.h"
+#include "vesk/core/Singleton.h"
+
+class Interactive;
+
+class UI : public Vesk::Singleton<UI> {
+    ENGINE_COMPONENT(UI)
+public:
+    std::vector<engine::Ref<engine::Object>> victoryObjs;
+    std::vector<engine::Ref<engine::Object>> defeatObjs;
+    engine::Ref<engine::Object> playerGetScore;
+
+    /// Shows the victory objects and hides the defeat objects, or the reverse.
+    void SetGame(bool isVictory);
+    /// Hides the score indicator.
+    void StopScoreTrigger();
+    /// Scores the match: ranks the fighters and marks the match finished.
+    void CaculateScores(const std::vector<engine::Ref<Interactive>>& fighters);
+
+    bool isFinished() const { return isFinished_; }
+    /// The fighters in their final order (best score first), after CaculateScores.
+    const std::vector<engine::Ref<Interactive>>& finalOrder() const { return finalOrder_; }
+
+    template <class V>
+    void Fields(V& v) {
+        v("victoryObjs", victoryObjs);
+        v("defeatObjs", defeatObjs);
+        v("playerGetScore", playerGetScore);
+    }
+
+private:
+    bool isFinished_ = false;
+    std::vector<engine::Ref<Interactive>> finalOrder_;
+};

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/math/Math.h"
+#include "support/WorldFixture.h"
+
+using namespace engine;
+
+namespace {
+
+struct Listener {
+    int hits = 0;
+    void On(int v) { hits += v; }
+};
+
+TEST(EventTest, MemberSubscriptionsAreRemovedByObjectAndMethodAndRaiseWorksOnASnapshot) {
+    Event<int> e;
+    Listener a, b;
+    EXPECT_FALSE(e.HasSubscribers());
+    e.Add(&a, &Listener::On);
+    e.Add(&b, &Listener::On);
+    e.Invoke(2);
+    e.Remove(&a, &Listener::On);
+    e.Invoke(1);
+    EXPECT_EQ(a.hits, 2);
+    EXPECT_EQ(b.hits, 3);
+    int calls = 0;
+    Event<>::Handle h = 0;
+    Event<> f;
+    h = f.Add([&] {
+        ++calls;
+        f.Remove(h); // removing itself while raised is safe
+    });
+    f.Invoke();
+    f.Invoke();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(f.HasSubscribers());
+}
+
+TEST(RandomTest, SameSeedSameDrawsAndRangesHoldTheirBounds) {
+    Random::InitState(42);
+    std::vector<int> first;
+    for (int i = 0; i < 100; ++i)
+        first.push_back(Random::Range(0, 10));
+    Random::InitState(42);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(Random::Range(0, 10), first[i]);
+    bool sawZero = false, sawNine = false;
+    for (int i = 0; i < 10000; ++i) {
+        const int v = Random::Range(0, 10);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 10);
+        sawZero |= v == 0;
+        sawNine |= v == 9;
+        const float f = Random::Range(-1.f, 1.f);
+        ASSERT_GE(f, -1.f);
+        ASSERT_LE(f, 1.f);
+        ASSERT_LE(glm::length(Random::InsideUnitSphere()), 1.f + 1e-6f);
+    }
+    EXPECT_TRUE(sawZero && sawNine);
+    EXPECT_EQ(Random::Range(5, 5), 5);
+}
+
+TEST(MathTest, EulerAnglesApplyZThenXThenYAndRoundTrip) {
+    // Yaw 90 turns forward (+Z) to +X.
+    const Vec3 f = math::Euler(0, 90, 0) * Vec3(0, 0, 1);
+    EXPECT_NEAR(f.x, 1, 1e-5);
+    EXPECT_NEAR(f.z, 0, 1e-5);
+    for (Vec3 e : {Vec3(10, 20, 30), Vec3(-45, 0, 0), Vec3(80, 170, 5)}) {
+        const Quat q = math::Euler(e);
+        const Quat back = math::Euler(math::EulerAngles(q));
+        EXPECT_LT(math::Angle(q, back), 0.01f) << e.x << " " << e.y << " " << e.z;
+    }
+    const Quat look = math::LookRotation(Vec3(1, 0, 0));
+    EXPECT_NEAR((look * Vec3(0, 0, 1)).x, 1, 1e-5);
+}
+
+using TransformTest = testing_support::WorldTest;
+
+TEST_F(TransformTest, WorldPoseFollowsTheParentAndReparentingKeepsItWhenAsked) {
+    Object* p = Object::Create("p");
+    Object* c = Object::Create("c", p);
+    p->transform().SetPosition({1, 0, 0});
+    p->transform().SetRotation(math::Euler(0, 90, 0));
+    c->transform().SetLocalPosition({0, 0, 2});
+    EXPECT_NEAR(glm::distance(c->transform().position(), Vec3(3, 0, 0)), 0, 1e-5);
+    c->SetParent(nullptr, true);
+    EXPECT_NEAR(glm::distance(c->transform().position(), Vec3(3, 0, 0)), 0, 1e-5);
+    c->SetParent(p, false);
+    EXPECT_NEAR(glm::distance(c->transform().localPosition(), Vec3(3, 0, 0)), 0, 1e-5);
+    c->transform().SetPosition({0, 5, 0});
+    EXPECT_NEAR(glm::distance(c->transform().position(), Vec3(0, 5, 0)), 0, 1e-5);
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/SceneManager.h"
+#include "support/WorldFixture.h"
+
+using namespace engine;
+
+namespace {
+std::vector<std::string> gCalls;
+
+class Spy : public Behaviour {
+    ENGINE_COMPONENT(Spy)
+public:
+    std::string label;
+    void Awake() override { gCalls.push_back(label + ".Awake"); }
+    void OnEnable() override { gCalls.push_back(label + ".OnEnable"); }
+    void Start() override { gCalls.push_back(label + ".Start"); }
+    void Update() override { gCalls.push_back(label + ".Update"); }
+    void LateUpdate() override { gCalls.push_back(label + ".LateUpdate"); }
+    void OnDisable() override { gCalls.push_back(label + ".OnDisable"); }
+    void OnDestroy() override { gCalls.push_back(label + ".OnDestroy"); }
+    template <class V>
+    void Fields(V& v) {
+        v("label", label);
+    }
+};
+ENGINE_DEFINE_COMPONENT(Spy)
+
+class LifecycleTest : public testing_support::WorldTest {
+protected:
+    void SetUp() override {
+        gCalls.clear();
+        RegisterComponent<Spy>();
+    }
+};
+
+TEST_F(LifecycleTest, SceneAwakesEveryObjectBeforeAnyStartThenRunsFrameHandlersInOrder) {
+    SceneManager::RegisterBuilder("TwoSpies", [] {
+        Object::Create("a")->AddComponent<Spy>()->label = "a";
+        Object::Create("b")->AddComponent<Spy>()->label = "b";
+    });
+    ASSERT_TRUE(SceneManager::LoadSceneNow("TwoSpies"));
+    // Labels were set after AddComponent, but the scene built its objects without running handlers.
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+    gCalls.clear();
+    Step();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update", "a.LateUpdate",
+                                                "b.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ActivityDrivesEnableAndDisableAndDestroyWaitsForTheEndOfTheFrame) {
+    Object* o = Object::Create("o");
+    Spy* spy = o->AddComponent<Spy>();
+    spy->label = "s";
+    Step();
+    gCalls.clear();
+    o->SetActive(false);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"s.OnDisable"}));
+    Step();
+    EXPECT_EQ(gCalls.size(), 1u) << "no Update while inactive";
+    o->SetActive(true);
+    gCalls.clear();
+    Ref<Spy> ref(spy);
+    Object::Destroy(o);
+    EXPECT_TRUE(ref) << "destruction is deferred";
+    Step();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"s.Update", "s.LateUpdate", "s.OnDisable", "s.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, ComponentAddedToAnActiveObjectAwakesAtOnceAndStartsBeforeItsFirstUpdate) {
+    Object* o = Object::Create("o");
+    Spy* s = o->AddComponent<Spy>();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{".Awake", ".OnEnable"}));
+    s->SetEnabled(false);
+    Step();
+    EXPECT_EQ(gCalls.back(), ".OnDisable") << "a disabled component does not start";
+    s->SetEnabled(true);
+    gCalls.clear();
+    Step();
+    EXPECT_EQ(gCalls.front(), ".Start");
+}
+
+TEST_F(LifecycleTest, ChildrenFollowTheirParentsActivity) {
+    Object* parent = Object::Create("p");
+    Object* child = Object::Create("c", parent);
+    child->AddComponent<Spy>()->label = "c";
+    gCalls.clear();
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"c.OnDisable"}));
+    EXPECT_EQ(parent->GetComponentInChildren<Spy>(), nullptr);
+    EXPECT_NE(parent->GetComponentInChildren<Spy>(true), nullptr) << "found also while inactive";
+}
+
+TEST_F(LifecycleTest, RefReadsNullOnceItsObjectIsDestroyed) {
+    Object* o = Object::Create("o");
+    Ref<Object> ro(o);
+    Ref<Transform> rt(&o->transform());
+    Object::Destroy(o);
+    Step();
+    EXPECT_FALSE(ro);
+    EXPECT_FALSE(rt);
+    EXPECT_TRUE(ro == nullptr);
+}
+
+} // namespace
