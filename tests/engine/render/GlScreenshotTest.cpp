@@ -1,0 +1,180 @@
+// Renders small scenes with the OpenGL back end into an offscreen framebuffer (under Xvfb, or
+// SDL's offscreen driver) and checks pixel colours where the camera puts things. These tests
+// fail, never skip, when no GL context can be made.
+#include "engine/render/Renderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace engine;
+
+namespace {
+
+constexpr int W = 320, H = 240;
+const Color Sky(0.2f, 0.4f, 0.8f);
+
+class GlScreenshot : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string err;
+        auto backend = CreateGlOffscreenBackend(W, H, &err);
+        if (backend)
+            renderer = new Renderer(std::move(backend));
+        else
+            error = err;
+    }
+    static void TearDownTestSuite() {
+        delete renderer;
+        renderer = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(renderer) << "no OpenGL context: " << error; }
+
+    FrameSetup Frame() const {
+        FrameSetup f;
+        f.clearColor = Sky;
+        f.camera.position = {0, 0, -10};
+        f.light.direction = {0, -1, 0.3f};
+        return f;
+    }
+    void Draw(const FrameSetup& f, const RenderList& list) {
+        std::vector<CameraPass> passes(1);
+        passes[0].frame = f;
+        passes[0].list = &list;
+        renderer->RenderFrame(W, H, passes);
+        ASSERT_TRUE(renderer->backend().ReadPixels(image));
+        ASSERT_EQ(image.width, W);
+    }
+    Color At(Vec2 p) const {
+        const int x = std::clamp(int(p.x), 0, W - 1), y = std::clamp(int(p.y), 0, H - 1);
+        const uint8_t* px = &image.rgba[(size_t(y) * W + size_t(x)) * 4];
+        return {px[0] / 255.f, px[1] / 255.f, px[2] / 255.f, px[3] / 255.f};
+    }
+    static bool Near(Color a, Color b, float eps = 0.03f) {
+        return std::abs(a.r - b.r) < eps && std::abs(a.g - b.g) < eps && std::abs(a.b - b.b) < eps;
+    }
+    static bool Reddish(Color c) { return c.r > 0.15f && c.r > 2 * c.g && c.r > 2 * c.b; }
+    static bool Greenish(Color c) { return c.g > 0.15f && c.g > 2 * c.r && c.g > 2 * c.b; }
+
+    static void Box(RenderList& list, const Material& m, Vec3 p, Vec3 scale = Vec3(1)) {
+        DrawItem it;
+        it.mesh = Mesh::SharedBox().get();
+        it.material = &m;
+        it.world = glm::scale(glm::translate(Mat4(1.f), p), scale);
+        list.Add(it);
+    }
+
+    static inline Renderer* renderer = nullptr;
+    static inline std::string error;
+    ImageData image;
+};
+
+Vec2 Screen(const FrameSetup& f, Vec3 world) {
+    CameraView c = f.camera;
+    c.pixelWidth = W;
+    c.pixelHeight = H;
+    return Vec2(c.WorldToScreenPoint(world));
+}
+
+} // namespace
+
+// A red box shows where the camera projects it, on the side the world's +X says, in both
+// projections and for a turned camera; the rest is sky.
+TEST_F(GlScreenshot, ARedBoxRendersWhereTheCameraPutsIt) {
+    const auto red = Material::Create(Shading::Lit, Color(0.9f, 0.1f, 0.1f));
+    struct Case {
+        const char* name;
+        Vec3 box;
+        bool ortho;
+        Quat rot;
+    };
+    const Case cases[] = {
+        {"centre", {0, 0, 0}, false, math::Identity()},
+        {"right", {3, 0, 0}, false, math::Identity()},
+        {"up-left orthographic", {-4, 2, 0}, true, math::Identity()},
+        {"camera turned right", {4, 0, -6}, false, math::Euler(0, 30, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderList list;
+        Box(list, *red, c.box);
+        FrameSetup f = Frame();
+        f.camera.orthographic = c.ortho;
+        f.camera.rotation = c.rot;
+        Draw(f, list);
+        const Vec2 at = Screen(f, c.box);
+        EXPECT_TRUE(Reddish(At(at))) << "at " << at.x << "," << at.y;
+        // The mirror image of the box's place is empty sky (a missing Z mirror swaps sides).
+        const Vec2 mirrored(W - at.x, at.y);
+        if (std::abs(mirrored.x - at.x) > 60) EXPECT_TRUE(Near(At(mirrored), Sky));
+        EXPECT_TRUE(Near(At({2, H - 3}), Sky));
+    }
+}
+
+// Depth: a near green box hides the red one behind it. Shadow: the floor under a box lit from
+// above is darker than open floor. Water draws over the floor below it, tinted blue.
+TEST_F(GlScreenshot, NearerSurfacesHideFartherOnesAndTheLightCastsShadows) {
+    const auto red = Material::Create(Shading::Lit, Color(0.9f, 0.1f, 0.1f));
+    const auto green = Material::Create(Shading::Lit, Color(0.1f, 0.9f, 0.1f));
+    const auto floor = Material::Create(Shading::Lit, Color(0.8f, 0.8f, 0.8f));
+    const auto water = Material::Create(Shading::Water, Color(0.1f, 0.3f, 0.9f, 0.9f));
+    RenderList list;
+    Box(list, *red, {0, 0, 4});
+    Box(list, *green, {0, 0, 0});
+    Box(list, *floor, {0, -2, 5}, {30, 0.2f, 30});
+    Box(list, *green, {-4, 1, 5}, {1, 0.2f, 1}); // roof over a floor spot
+    Box(list, *water, {4, -1.7f, 5}, {3, 0.1f, 3});
+    FrameSetup f = Frame();
+    f.camera.position = {0, 3, -10};
+    f.camera.rotation = math::Euler(15, 0, 0);
+    f.light.direction = {0, -1, 0};
+    Draw(f, list);
+    EXPECT_TRUE(Greenish(At(Screen(f, {0, 0, -0.5f}))));
+    const Color shaded = At(Screen(f, {-4, -1.9f, 5}));
+    const Color open = At(Screen(f, {-4, -1.9f, 8}));
+    EXPECT_LT(shaded.r, open.r * 0.75f) << "shaded " << shaded.r << " open " << open.r;
+    const Color w = At(Screen(f, {4, -1.65f, 5}));
+    EXPECT_GT(w.b, w.r + 0.1f);
+}
+
+// The 2D batch lands on exact pixels (origin lower left) over the scene, honours its clip, and
+// a world-space quad (a name tag) shows its texture where its matrix places it.
+TEST_F(GlScreenshot, OverlayQuadsAndWorldSpaceLabelsLandWhereTheyAreIssued) {
+    const auto red = Material::Create(Shading::Lit, Color(0.9f, 0.1f, 0.1f));
+    RenderList list;
+    Box(list, *red, {0, 0, 0});
+    auto flag = Texture::Create(2, 1, {255, 255, 0, 255, 0, 255, 255, 255}, TextureFilter::Point);
+    DrawWorld::Frame().Quad(glm::translate(Mat4(1.f), Vec3(-3, 1, 0)), Rect(-1, -0.5f, 2, 1), flag);
+    Draw2D& d = Draw2D::Frame();
+    d.Quad(Rect(10, 20, 30, 10), Color(1, 0, 1));
+    d.PushClip(Rect(100, 0, 20, 20));
+    d.Quad(Rect(80, 0, 60, 20), Color(0, 1, 0));
+    d.PopClip();
+    const FrameSetup f = Frame();
+    Draw(f, list);
+    EXPECT_TRUE(Near(At({11, 21}), {1, 0, 1}));
+    EXPECT_TRUE(Near(At({39, 29}), {1, 0, 1}));
+    EXPECT_TRUE(Near(At({41, 25}), Sky));
+    EXPECT_TRUE(Near(At({11, 31}), Sky));
+    EXPECT_TRUE(Near(At({110, 10}), {0, 1, 0}));
+    EXPECT_TRUE(Near(At({90, 10}), Sky));
+    // Left half of the label yellow, right half cyan, seen from the camera's side.
+    EXPECT_TRUE(Near(At(Screen(f, {-3.5f, 1, 0})), {1, 1, 0}));
+    EXPECT_TRUE(Near(At(Screen(f, {-2.5f, 1, 0})), {0, 1, 1}));
+    // The batches are consumed by the frame.
+    Draw(f, list);
+    EXPECT_TRUE(Near(At({11, 21}), Sky));
+}
+
+TEST_F(GlScreenshot, SavesTheFrameAsAPngRightSideUp) {
+    Draw2D::Frame().Quad(Rect(0, H - 10, 10, 10), Color(1, 1, 1)); // top-left corner
+    Draw(Frame(), RenderList{});
+    const auto path = std::string(BRAWL_BINARY_DIR) + "/gl-screenshot-test.png";
+    std::string err;
+    ASSERT_TRUE(renderer->SaveScreenshot(path, &err)) << err;
+    ImageData back;
+    ASSERT_TRUE(ReadImageFile(path, back, &err)) << err;
+    EXPECT_EQ(back.rgba, image.rgba);
+    EXPECT_EQ(back.rgba[(size_t(H - 1) * W) * 4], 255); // still at the top after the round trip
+}
