@@ -1,0 +1,137 @@
+#pragma once
+// Records behind PhysicsWorld's opaque pointers. Private to engine/physics: included only by the
+// back-end .cpp files of this folder, never by a public header.
+#include "engine/physics/BulletConvert.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+inline constexpr int kBodyTag = 1;   // btCollisionObject user index of a body
+inline constexpr int kStaticTag = 2; // ... of a static shape's object
+
+struct PhysicsShape {
+    PhysicsWorld::Impl* world = nullptr;
+    uint64_t id = 0;
+    void* user = nullptr;
+    PhysicsBody* body = nullptr; // nullptr: static
+    ShapeSettings geom;
+    Pose pose; // relative to the body's pivot, or world pose when static
+    int layer = 0;
+    bool trigger = false;
+    bool enabled = true;
+    bool dead = false;
+    bool inWorld = false; // static shapes only
+    float volume = 0.f;
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshData;
+    std::unique_ptr<btCollisionObject> object; // static shapes only
+};
+
+struct PhysicsBody {
+    uint64_t id = 0;
+    void* user = nullptr;
+    BodySettings s;
+    Pose pose;     // pivot pose
+    Vec3 com{0.f}; // centre of mass in pivot space
+    Vec3 unitInertia{0.1f};
+    std::unique_ptr<btSphereShape> placeholder; // shape while no collider is enabled
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rb;
+    std::vector<PhysicsShape*> shapes;   // every attached shape, creation order
+    std::vector<PhysicsShape*> children; // enabled shapes as Bullet sees them (compound child order)
+    std::vector<PhysicsJoint*> joints;
+    bool usesCompound = false;
+    bool inWorld = false;
+    bool dirty = false;
+    bool dead = false;
+    int group = 0;
+    int mask = 0;
+    btVector3 preVelocity{0, 0, 0};
+};
+
+struct PhysicsJoint {
+    PhysicsBody* a = nullptr;
+    PhysicsBody* b = nullptr;
+    JointSettings s;
+    Pose frameA; // in a's pivot space
+    Pose frameB; // in b's pivot space, or world
+    std::unique_ptr<btGeneric6DofSpring2Constraint> c;
+    bool enabled = true;
+    bool inWorld = false;
+    bool dirty = false;
+    bool dead = false;
+};
+
+struct PhysicsWorld::Impl {
+    struct PairFilter : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    };
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+
+    std::array<LayerMask, LayerCount> matrix{};
+    float dt = 0.02f;
+    uint64_t nextId = 1;
+    int bodiesInWorld = 0;
+    std::vector<std::unique_ptr<PhysicsBody>> bodies; // creation order
+    std::vector<std::unique_ptr<PhysicsShape>> shapes;
+    std::vector<PhysicsShape*> statics;
+    std::vector<std::unique_ptr<PhysicsJoint>> joints;
+    std::vector<PhysicsBody*> dirtyBodies;
+    std::vector<PhysicsJoint*> dirtyJoints;
+    std::vector<ContactEvent> contacts;
+    std::vector<std::pair<uint64_t, uint64_t>> prevPairs; // sorted
+    std::vector<PhysicsBody*> moved;
+    bool hold = false;
+    std::vector<std::unique_ptr<PhysicsShape>> graveShapes;
+    std::vector<std::unique_ptr<PhysicsBody>> graveBodies;
+    std::vector<std::unique_ptr<PhysicsJoint>> graveJoints;
+
+    Impl();
+    ~Impl();
+
+    PhysicsShape* Resolve(const btCollisionObject* obj, int index) const;
+    static bool Accept(const PhysicsShape* s, LayerMask mask, bool hitTriggers);
+    std::unique_ptr<btCollisionShape> BuildShape(PhysicsShape& s);
+    btTransform ComTransform(const PhysicsBody& b) const;
+    void ApplyDamping(PhysicsBody& b);
+    void ApplyMassProps(PhysicsBody& b);
+    void UpdateGroups(PhysicsBody& b);
+    void AddBody(PhysicsBody& b);
+    void RemoveBody(PhysicsBody& b);
+    void MarkDirty(PhysicsBody& b);
+    void Rebuild(PhysicsBody& b);
+    void Ready(PhysicsBody& b) {
+        if (b.dirty) Rebuild(b);
+    }
+    void MarkDirty(PhysicsJoint& j);
+    void AddJoint(PhysicsJoint& j);
+    void RemoveJoint(PhysicsJoint& j);
+    void ApplyJointSettings(PhysicsJoint& j);
+    void RebuildJoint(PhysicsJoint& j);
+    void Flush();
+    void AddStatic(PhysicsShape& s);
+    void RemoveStatic(PhysicsShape& s);
+    void DetachShape(PhysicsShape& s);
+    void AttachShape(PhysicsShape& s, PhysicsBody* body);
+    void Bury(std::unique_ptr<PhysicsShape> s);
+    void CollectContacts();
+    std::vector<PhysicsShape*> Overlap(btConvexShape& shape, const btTransform& pose, LayerMask mask,
+                                       bool hitTriggers);
+};
+
+} // namespace engine

@@ -1,0 +1,437 @@
+// The Bullet back-end, driven directly: a small world with a floor, stepped by hand.
+#include "engine/physics/PhysicsWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace engine;
+
+namespace {
+
+ShapeSettings Box(Vec3 size) {
+    ShapeSettings s;
+    s.type = ShapeType::Box;
+    s.size = size;
+    return s;
+}
+
+ShapeSettings Sphere(float r) {
+    ShapeSettings s;
+    s.type = ShapeType::Sphere;
+    s.radius = r;
+    return s;
+}
+
+ShapeSettings Capsule(float r, float h, int dir = 1) {
+    ShapeSettings s;
+    s.type = ShapeType::Capsule;
+    s.radius = r;
+    s.height = h;
+    s.direction = dir;
+    return s;
+}
+
+Pose At(Vec3 p) {
+    return Pose{p, Quat(1, 0, 0, 0)};
+}
+
+struct PhysicsFixture : ::testing::Test {
+    PhysicsWorld w;
+    PhysicsShape* floor = nullptr;
+
+    void SetUp() override { floor = w.CreateShape(nullptr, Box({20, 1, 20}), At({0, -0.5f, 0}), 0, false); }
+
+    PhysicsBody* DynamicBox(Vec3 pos, Vec3 size = Vec3(1), float mass = 1, int layer = 0) {
+        BodySettings bs;
+        bs.pose = At(pos);
+        bs.mass = mass;
+        PhysicsBody* b = w.CreateBody(bs);
+        w.CreateShape(b, Box(size), Pose{}, layer, false);
+        return b;
+    }
+
+    void Run(int steps, float dt = 0.02f) {
+        for (int i = 0; i < steps; ++i)
+            w.Step(dt);
+    }
+};
+
+TEST_F(PhysicsFixture, FallingBoxComesToRestOnTheFloor) {
+    PhysicsBody* b = DynamicBox({0, 3, 0});
+    Run(150);
+    EXPECT_NEAR(w.BodyPose(b).position.y, 0.5f, 0.02f);
+    EXPECT_NEAR(glm::length(w.Velocity(b)), 0.f, 0.05f);
+}
+
+TEST_F(PhysicsFixture, BodyPivotStaysAtTheObjectWhenTheColliderIsOffset) {
+    BodySettings bs;
+    bs.pose = At({0, 2, 0});
+    PhysicsBody* b = w.CreateBody(bs);
+    w.CreateShape(b, Box(Vec3(1)), At({0, 1, 0}), 0, false); // collider centred 1 m above the pivot
+    EXPECT_NEAR(w.WorldCenterOfMass(b).y, 3.f, 1e-5f);
+    Run(150);
+    // The box's bottom rests on the floor, so the pivot is 0.5 m below the floor top.
+    EXPECT_NEAR(w.BodyPose(b).position.y, -0.5f, 0.02f);
+}
+
+TEST_F(PhysicsFixture, KinematicBodyMovesToItsPoseAndPushesDynamicBodies) {
+    BodySettings bs;
+    bs.pose = At({-3, 0.5f, 0});
+    bs.isKinematic = true;
+    PhysicsBody* k = w.CreateBody(bs);
+    w.CreateShape(k, Box(Vec3(1)), Pose{}, 0, false);
+    PhysicsBody* d = DynamicBox({0, 0.5f, 0});
+    Run(20);
+    for (int i = 0; i < 60; ++i) {
+        w.SetBodyPose(k, At({-3 + 0.05f * float(i + 1), 0.5f, 0}));
+        w.Step(0.02f);
+    }
+    EXPECT_NEAR(w.BodyPose(k).position.x, 0.f, 1e-5f);
+    EXPECT_NEAR(w.Velocity(k).x, 2.5f, 0.01f); // velocity follows the scripted motion
+    EXPECT_GT(w.BodyPose(d).position.x, 0.9f); // pushed ahead of the kinematic box
+}
+
+TEST_F(PhysicsFixture, SwitchingKinematicAndDynamicKeepsThePoseAndStopsTheBody) {
+    PhysicsBody* b = DynamicBox({0, 5, 0});
+    Run(20);
+    float y = w.BodyPose(b).position.y;
+    w.SetKinematic(b, true);
+    Run(50);
+    EXPECT_FLOAT_EQ(w.BodyPose(b).position.y, y); // no gravity on a kinematic body
+    EXPECT_EQ(glm::length(w.Velocity(b)), 0.f);
+    w.SetKinematic(b, false);
+    EXPECT_EQ(glm::length(w.Velocity(b)), 0.f); // starts at rest again
+    Run(150);
+    EXPECT_NEAR(w.BodyPose(b).position.y, 0.5f, 0.02f);
+}
+
+TEST_F(PhysicsFixture, ForceModesChangeVelocityAsDocumented) {
+    struct Case {
+        ForceMode mode;
+        float expected; // velocity after one 0.02 s step of a 2 kg body pushed with 10 along x
+    } cases[] = {
+        {ForceMode::Force, 10.f / 2.f * 0.02f},
+        {ForceMode::Acceleration, 10.f * 0.02f},
+        {ForceMode::Impulse, 10.f / 2.f},
+        {ForceMode::VelocityChange, 10.f},
+    };
+    for (const Case& c : cases) {
+        BodySettings bs;
+        bs.pose = At({0, 10, 0});
+        bs.mass = 2;
+        bs.useGravity = false;
+        bs.angularDrag = 0;
+        PhysicsBody* b = w.CreateBody(bs);
+        w.CreateShape(b, Sphere(0.5f), Pose{}, 0, false);
+        w.AddForce(b, {10, 0, 0}, c.mode);
+        w.Step(0.02f);
+        EXPECT_NEAR(w.Velocity(b).x, c.expected, 1e-4f) << int(c.mode);
+        w.Step(0.02f); // a continuous force lasts one step only
+        EXPECT_NEAR(w.Velocity(b).x, c.expected, 1e-4f) << int(c.mode);
+        w.DestroyBody(b);
+    }
+}
+
+TEST_F(PhysicsFixture, ForceAtAnOffsetPointSpinsUnlessRotationIsFrozen) {
+    for (bool freeze : {false, true}) {
+        BodySettings bs;
+        bs.pose = At({0, 10, 0});
+        bs.useGravity = false;
+        bs.freezeRotation = freeze;
+        PhysicsBody* b = w.CreateBody(bs);
+        w.CreateShape(b, Box(Vec3(1)), Pose{}, 0, false);
+        w.AddForceAtPosition(b, {0, 0, 5}, {0, 11, 0}, ForceMode::Impulse);
+        w.AddTorque(b, {0, 3, 0}, ForceMode::Impulse);
+        w.Step(0.02f);
+        EXPECT_NEAR(w.Velocity(b).z, 5.f, 1e-4f);
+        if (freeze)
+            EXPECT_EQ(glm::length(w.AngularVelocity(b)), 0.f);
+        else {
+            EXPECT_GT(w.AngularVelocity(b).x, 1.f); // pushed above the centre: tips forward about +x
+            EXPECT_GT(w.AngularVelocity(b).y, 1.f);
+        }
+        w.DestroyBody(b);
+    }
+}
+
+TEST_F(PhysicsFixture, DragSlowsABodyByOneOverOnePlusDragTimesStep) {
+    BodySettings bs;
+    bs.pose = At({0, 10, 0});
+    bs.useGravity = false;
+    bs.drag = 5;
+    PhysicsBody* b = w.CreateBody(bs);
+    w.CreateShape(b, Sphere(0.5f), Pose{}, 0, false);
+    w.SetVelocity(b, {10, 0, 0});
+    w.Step(0.02f);
+    EXPECT_NEAR(w.Velocity(b).x, 10.f / (1.f + 5.f * 0.02f), 1e-3f);
+}
+
+TEST_F(PhysicsFixture, RaycastReturnsTheNearestShapeOnTheMaskedLayers) {
+    PhysicsShape* nine = w.CreateShape(nullptr, Box(Vec3(1)), At({0, 0.5f, 3}), 9, false);
+    PhysicsShape* far = w.CreateShape(nullptr, Box(Vec3(1)), At({0, 0.5f, 6}), 0, false);
+    PhysicsShape* trigger = w.CreateShape(nullptr, Box(Vec3(1)), At({0, 0.5f, 1.5f}), 0, true);
+    struct Case {
+        LayerMask mask;
+        bool triggers;
+        PhysicsShape* expected;
+        float distance;
+    } cases[] = {
+        {1u, false, far, 5.5f},
+        {1u, true, trigger, 1.f},
+        {AllLayers, false, nine, 2.5f},
+        {AllLayers & ~1u, true, nine, 2.5f},
+    };
+    for (const Case& c : cases) {
+        auto hit = w.Raycast({0, 0.5f, 0}, {0, 0, 2}, 100, c.mask, c.triggers);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->shape, c.expected);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit->normal.z, -1.f, 1e-3f);
+        EXPECT_NEAR(hit->point.z, c.distance, 1e-3f);
+    }
+    EXPECT_FALSE(w.Raycast({0, 0.5f, 0}, {0, 0, 1}, 2.f, AllLayers, false).has_value()); // too short
+    EXPECT_FALSE(w.Raycast({0, 0.5f, 0}, {0, 0, 0}, 100, AllLayers, true).has_value());  // no direction
+    EXPECT_EQ(w.Raycast({0, 0.5f, 0}, {0, -1, 0}, 1, 1u, false)->shape, floor);
+}
+
+TEST_F(PhysicsFixture, SphereCastAllListsStartOverlapsFirstThenHitsByDistance) {
+    PhysicsShape* start = w.CreateShape(nullptr, Sphere(0.5f), At({0, 5, 0.2f}), 0, false);
+    PhysicsShape* c = w.CreateShape(nullptr, Box(Vec3(1)), At({0, 5, 4}), 0, false);
+    PhysicsShape* b = w.CreateShape(nullptr, Box(Vec3(1)), At({0, 5, 2}), 0, false);
+    PhysicsShape* twinLow = w.CreateShape(nullptr, Box(Vec3(1)), At({2, 5, 6}), 0, false);
+    PhysicsShape* twinHigh = w.CreateShape(nullptr, Box(Vec3(1)), At({2, 5, 6}), 0, false);
+    auto hits = w.SphereCastAll({0, 5, 0}, 0.25f, {0, 0, 1}, 5, AllLayers, false);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].shape, start);
+    EXPECT_EQ(hits[0].distance, 0.f);
+    EXPECT_EQ(hits[0].point, Vec3(0.f));
+    EXPECT_EQ(hits[0].normal, Vec3(0, 0, -1));
+    EXPECT_EQ(hits[1].shape, b);
+    EXPECT_NEAR(hits[1].distance, 1.25f, 0.02f);
+    EXPECT_EQ(hits[2].shape, c);
+    EXPECT_NEAR(hits[2].distance, 3.25f, 0.02f);
+
+    auto twins = w.SphereCastAll({2, 5, 0}, 0.25f, {0, 0, 1}, 10, AllLayers, false);
+    ASSERT_EQ(twins.size(), 2u); // equal distances: lower id (created first) first
+    EXPECT_EQ(twins[0].shape, twinLow);
+    EXPECT_EQ(twins[1].shape, twinHigh);
+}
+
+TEST_F(PhysicsFixture, OverlapsReturnEachShapeOnceInCreationOrder) {
+    PhysicsShape* a = w.CreateShape(nullptr, Sphere(0.3f), At({0.25f, 3, 0}), 0, false);
+    PhysicsBody* body = w.CreateBody(BodySettings{At({0, 3, 0.5f}), 1, true});
+    PhysicsShape* b1 = w.CreateShape(body, Box(Vec3(0.4f)), At({0, 0, 0}), 9, false);
+    PhysicsShape* b2 = w.CreateShape(body, Box(Vec3(0.4f)), At({0, 0, 0.2f}), 9, false);
+    PhysicsShape* far = w.CreateShape(nullptr, Sphere(0.3f), At({3, 3, 0}), 0, false);
+    auto all = w.OverlapSphere({0, 3, 0}, 1, AllLayers, true);
+    EXPECT_EQ(all, (std::vector<PhysicsShape*>{a, b1, b2}));
+    EXPECT_EQ(w.OverlapSphere({0, 3, 0}, 1, 1u << 9, true), (std::vector<PhysicsShape*>{b1, b2}));
+    EXPECT_EQ(w.OverlapSphere({0, 3, 0}, 1, 1u << 9, true), (std::vector<PhysicsShape*>{b1, b2}));
+
+    // A long thin box: misses `far` when unrotated, reaches it turned 90 degrees about y.
+    Vec3 half(0.1f, 0.1f, 3.f);
+    auto straight = w.OverlapBox({0, 3, 0}, half, Quat(1, 0, 0, 0), 1u, true);
+    EXPECT_EQ(straight, (std::vector<PhysicsShape*>{a}));
+    auto turned = w.OverlapBox({0, 3, 0}, half, math::AngleAxis(90, {0, 1, 0}), 1u, true);
+    EXPECT_EQ(turned, (std::vector<PhysicsShape*>{a, far}));
+}
+
+TEST_F(PhysicsFixture, DisabledShapesAreIgnoredByQueriesAndCollisions) {
+    PhysicsShape* wall = w.CreateShape(nullptr, Box(Vec3(1)), At({0, 0.5f, 3}), 0, false);
+    w.SetShapeEnabled(wall, false);
+    EXPECT_FALSE(w.Raycast({0, 0.5f, 0}, {0, 0, 1}, 10, AllLayers, true).has_value());
+    w.SetShapeEnabled(wall, true);
+    EXPECT_EQ(w.Raycast({0, 0.5f, 0}, {0, 0, 1}, 10, AllLayers, true)->shape, wall);
+
+    PhysicsBody* b = DynamicBox({0, 2, 0});
+    w.SetShapeEnabled(floor, false);
+    Run(50);
+    EXPECT_LT(w.BodyPose(b).position.y, 0.f); // fell through
+}
+
+TEST_F(PhysicsFixture, LayerMatrixDecidesWhichLayersCollide) {
+    auto m = w.CollisionMatrix();
+    m[0] &= ~(1u << 9);
+    m[9] &= ~1u;
+    w.SetCollisionMatrix(m);
+    PhysicsBody* ghost = DynamicBox({0, 2, 0}, Vec3(1), 1, 9);
+    PhysicsBody* solid = DynamicBox({3, 2, 0}, Vec3(1), 1, 8);
+    Run(60);
+    EXPECT_LT(w.BodyPose(ghost).position.y, 0.f);
+    EXPECT_NEAR(w.BodyPose(solid).position.y, 0.5f, 0.02f);
+    // Queries ignore the matrix: only the mask counts.
+    EXPECT_TRUE(
+        w.Raycast(w.BodyPose(ghost).position + Vec3(0, 5, 0), {0, -1, 0}, 10, 1u << 9, false).has_value());
+}
+
+TEST_F(PhysicsFixture, ContactIsReportedOncePerNewPairWithApproachVelocity) {
+    PhysicsBody* b = DynamicBox({0, 2.5f, 0});
+    std::vector<ContactEvent> events;
+    for (int i = 0; i < 100; ++i) {
+        w.Step(0.02f);
+        for (auto& e : w.NewContacts())
+            events.push_back(e);
+    }
+    ASSERT_EQ(events.size(), 1u);
+    const ContactEvent& e = events[0];
+    EXPECT_EQ(e.a, floor); // lower id first
+    EXPECT_EQ(w.ShapeBody(e.b), b);
+    EXPECT_FALSE(e.points.empty());
+    EXPECT_NEAR(e.points[0].normal.y, -1.f, 1e-3f); // from b (the box above) towards a (the floor)
+    // Fallen 2 m: about sqrt(2 g h) = 6.3 m/s downwards, relative to the floor.
+    EXPECT_NEAR(e.relativeVelocity.y, -6.3f, 0.4f);
+
+    // Lifted off and dropped again: a new pair.
+    w.SetBodyPose(b, At({0, 2, 0}));
+    int again = 0;
+    for (int i = 0; i < 100; ++i) {
+        w.Step(0.02f);
+        again += int(w.NewContacts().size());
+    }
+    EXPECT_EQ(again, 1);
+}
+
+TEST_F(PhysicsFixture, ContactsOfOneStepComeSortedByPair) {
+    std::vector<PhysicsBody*> boxes;
+    for (int i = 0; i < 4; ++i)
+        boxes.push_back(DynamicBox({float(i) * 2 - 3, 0.49f, 0}));
+    w.Step(0.02f);
+    const auto& ev = w.NewContacts();
+    ASSERT_EQ(ev.size(), 4u);
+    for (size_t i = 0; i < ev.size(); ++i) {
+        EXPECT_EQ(ev[i].a, floor);
+        EXPECT_EQ(w.ShapeBody(ev[i].b), boxes[i]);
+    }
+}
+
+TEST_F(PhysicsFixture, TriggerShapesDoNotCollideOrReport) {
+    PhysicsShape* zone = w.CreateShape(nullptr, Box({4, 1, 4}), At({0, 1, 0}), 0, true);
+    PhysicsBody* b = DynamicBox({0, 3, 0});
+    int reports = 0;
+    for (int i = 0; i < 120; ++i) {
+        w.Step(0.02f);
+        for (auto& e : w.NewContacts())
+            reports += int(e.a == zone || e.b == zone);
+    }
+    EXPECT_EQ(reports, 0);
+    EXPECT_NEAR(w.BodyPose(b).position.y, 0.5f, 0.02f); // fell through the trigger onto the floor
+}
+
+TEST_F(PhysicsFixture, CompoundChildShapesMoveWithTheirBody) {
+    BodySettings bs;
+    bs.pose = At({0, 3, 0});
+    bs.useGravity = false;
+    PhysicsBody* body = w.CreateBody(bs);
+    w.CreateShape(body, Capsule(0.3f, 1.8f), At({0, 0.9f, 0}), 9, false);
+    PhysicsShape* hand = w.CreateShape(body, Sphere(0.1f), At({0.6f, 1.2f, 0}), 0, false);
+    w.SetVelocity(body, {1, 0, 0});
+    Run(50);
+    Vec3 p = w.BodyPose(body).position;
+    EXPECT_NEAR(p.x, 1.f, 1e-3f);
+    auto found = w.OverlapSphere(p + Vec3(0.6f, 1.2f, 0), 0.05f, 1u, true);
+    EXPECT_EQ(found, (std::vector<PhysicsShape*>{hand}));
+    auto ray = w.Raycast(p + Vec3(0, 0.9f, -3), {0, 0, 1}, 10, 1u << 9, false);
+    ASSERT_TRUE(ray.has_value());
+    EXPECT_NEAR(ray->distance, 2.7f, 0.01f);
+}
+
+TEST_F(PhysicsFixture, HingeSpringDrivesTheJointToItsTargetWithinLimits) {
+    BodySettings bs;
+    bs.pose = At({0, 5, 0});
+    PhysicsBody* arm = w.CreateBody(bs);
+    w.CreateShape(arm, Box({0.2f, 1, 0.2f}), At({0, -0.5f, 0}), 0, false);
+    JointSettings js;
+    js.axis = {1, 0, 0};
+    js.angular[0] = JointMotion::Limited;
+    js.angularLow[0] = -30;
+    js.angularHigh[0] = 60;
+    js.spring[0] = true;
+    js.stiffness[0] = 50;
+    js.damping[0] = 5;
+    js.target[0] = 40;
+    PhysicsJoint* hinge = w.CreateJoint(arm, nullptr, js); // hinged to the world at the pivot
+    w.SetUseGravity(arm, false);
+    Run(200);
+    EXPECT_NEAR(w.JointAngle(hinge, 0), 40.f, 1.f);
+    EXPECT_NEAR(w.BodyPose(arm).position.y, 5.f, 1e-3f); // the anchor holds
+
+    js.target[0] = 90; // beyond the upper limit
+    w.SetJointSettings(hinge, js);
+    Run(200);
+    EXPECT_NEAR(w.JointAngle(hinge, 0), 60.f, 1.5f);
+}
+
+TEST_F(PhysicsFixture, UnsimulatedBodiesLeaveTheWorldWithTheirJoints) {
+    PhysicsBody* a = DynamicBox({0, 3, 0});
+    PhysicsBody* b = DynamicBox({0, 1.5f, 0});
+    JointSettings js;
+    js.anchor = {0, -0.75f, 0};
+    w.CreateJoint(a, b, js);
+    EXPECT_EQ(w.BodiesInWorld(), 2);
+    EXPECT_EQ(w.JointsInWorld(), 1);
+    w.SetSimulated(b, false);
+    EXPECT_EQ(w.BodiesInWorld(), 1);
+    EXPECT_EQ(w.JointsInWorld(), 0);
+    EXPECT_TRUE(w.OverlapSphere({0, 1.5f, 0}, 0.2f, AllLayers, true).empty());
+    w.SetSimulated(b, true);
+    EXPECT_EQ(w.JointsInWorld(), 1);
+}
+
+TEST_F(PhysicsFixture, JointedBodiesDoNotCollideUnlessAsked) {
+    // Two overlapping boxes joined by a free joint would push apart if they collided.
+    for (bool collide : {false, true}) {
+        BodySettings bs;
+        bs.useGravity = false;
+        bs.pose = At({10, 5, 0});
+        PhysicsBody* a = w.CreateBody(bs);
+        w.CreateShape(a, Box(Vec3(1)), Pose{}, 0, false);
+        bs.pose = At({10.5f, 5, 0});
+        PhysicsBody* b = w.CreateBody(bs);
+        w.CreateShape(b, Box(Vec3(1)), Pose{}, 0, false);
+        JointSettings js;
+        for (int i = 0; i < 3; ++i)
+            js.linear[i] = js.angular[i] = JointMotion::Free;
+        js.enableCollision = collide;
+        w.CreateJoint(a, b, js);
+        Run(20);
+        float gap = w.BodyPose(b).position.x - w.BodyPose(a).position.x;
+        if (collide)
+            EXPECT_GT(gap, 0.9f);
+        else
+            EXPECT_NEAR(gap, 0.5f, 1e-3f);
+        w.DestroyBody(a);
+        w.DestroyBody(b);
+    }
+}
+
+TEST_F(PhysicsFixture, MeshColliderIsSolidAndDropsBadIndices) {
+    w.SetShapeEnabled(floor, false);
+    auto mesh = std::make_shared<TriangleMesh>();
+    mesh->vertices = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+    mesh->indices = {0, 2, 1, 0, 3, 2, 0, 1, 99}; // the last triangle points past the vertices
+    ShapeSettings ms;
+    ms.type = ShapeType::Mesh;
+    ms.mesh = mesh;
+    PhysicsShape* ground = w.CreateShape(nullptr, ms, Pose{}, 0, false);
+    PhysicsBody* b = DynamicBox({0, 2, 0});
+    Run(120);
+    EXPECT_NEAR(w.BodyPose(b).position.y, 0.5f, 0.03f);
+    EXPECT_EQ(w.Raycast({1, 1, 1}, {0, -1, 0}, 2, AllLayers, false)->shape, ground);
+}
+
+TEST_F(PhysicsFixture, DestructionHeldDuringHandlersFreesAfterRelease) {
+    PhysicsBody* b = DynamicBox({0, 0.49f, 0});
+    w.Step(0.02f);
+    ASSERT_EQ(w.NewContacts().size(), 1u);
+    w.HoldDestruction(true);
+    w.DestroyBody(b);
+    // The event's shapes are still readable while held.
+    EXPECT_EQ(w.ShapeLayer(w.NewContacts()[0].b), 0);
+    w.HoldDestruction(false);
+    EXPECT_EQ(w.BodyCount(), 0);
+    w.Step(0.02f);
+    EXPECT_TRUE(w.NewContacts().empty());
+}
+
+} // namespace
