@@ -14,6 +14,13 @@ struct Keyframe {
     float inTangent = 0;  // slope arriving at the key; infinite means a step
     float outTangent = 0; // slope leaving the key; infinite means a step
     bool operator==(const Keyframe&) const = default;
+    template <class V>
+    void Fields(V& v) {
+        v("time", time);
+        v("value", value);
+        v("inTangent", inTangent);
+        v("outTangent", outTangent);
+    }
 };
 
 class AnimationCurve {
@@ -41,6 +48,12 @@ public:
     void LinearTangents();
 
     bool operator==(const AnimationCurve&) const = default;
+
+    /// Reflected as {"keys": [...]}, the same form as the JSON writer's; keys must come in time order.
+    template <class V>
+    void Fields(V& v) {
+        v("keys", keys_);
+    }
 
 private:
     float EvaluateSegment(int i, float time) const;

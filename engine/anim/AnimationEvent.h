@@ -12,8 +12,8 @@ struct AnimationEvent {
     std::string stringParameter;
 };
 
-/// Implemented by components that take clip events. The animator hands each event to every enabled
-/// receiver on its own object, in component order.
+/// Implemented by components that take clip events. The animator hands each event to every
+/// receiver on its own object, in component order; a receiver ignores functions it does not know.
 class AnimationEventReceiver {
 public:
     virtual ~AnimationEventReceiver() = default;

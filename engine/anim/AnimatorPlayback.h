@@ -17,6 +17,7 @@ public:
     explicit AnimatorPlayback(std::shared_ptr<const AnimatorController> controller);
 
     const AnimatorController& controller() const { return *controller_; }
+    const std::shared_ptr<const AnimatorController>& controllerPtr() const { return controller_; }
 
     /// Index of a parameter, -1 if the controller has none of that name. Setters and getters take
     /// either the index or the name; an unknown name or a parameter of another type is ignored

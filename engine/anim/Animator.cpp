@@ -1,0 +1,213 @@
+#include "engine/anim/Animator.h"
+
+#include "engine/anim/AnimationEvent.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+
+#include <filesystem>
+
+namespace engine {
+
+ENGINE_DEFINE_COMPONENT(Animator)
+
+/// The World's list of enabled animators, evaluated once per frame after Update.
+class AnimatorSystem : public WorldModule {
+public:
+    ~AnimatorSystem() override {
+        for (Animator* a : list_)
+            if (a) a->slot_ = -1;
+    }
+
+    static AnimatorSystem& Of(World& w) {
+        AnimatorSystem& s = w.module<AnimatorSystem>();
+        if (!s.hooked_) {
+            s.hooked_ = true;
+            w.AddHook(HookPhase::PostUpdate, 100, [&s] { s.EvaluateAll(); });
+        }
+        return s;
+    }
+
+    void Add(Animator& a) {
+        if (a.slot_ >= 0) return;
+        a.slot_ = static_cast<int>(list_.size());
+        list_.push_back(&a);
+    }
+    void Remove(Animator& a) {
+        if (a.slot_ < 0 || a.slot_ >= static_cast<int>(list_.size()) || list_[a.slot_] != &a) return;
+        list_[a.slot_] = nullptr;
+        a.slot_ = -1;
+        holes_ = true;
+    }
+
+    void EvaluateAll() {
+        // Animators enabled during this pass join at the end and run too; removed ones leave holes.
+        for (size_t i = 0; i < list_.size(); ++i) {
+            Animator* a = list_[i];
+            if (!a) continue;
+            const float dt = a->updateMode == Animator::UpdateMode::UnscaledTime ? Time::unscaledDeltaTime()
+                                                                                 : Time::deltaTime();
+            a->Evaluate(dt);
+        }
+        if (holes_) {
+            size_t n = 0;
+            for (Animator* a : list_)
+                if (a) {
+                    a->slot_ = static_cast<int>(n);
+                    list_[n++] = a;
+                }
+            list_.resize(n);
+            holes_ = false;
+        }
+    }
+
+private:
+    std::vector<Animator*> list_;
+    bool hooked_ = false;
+    bool holes_ = false;
+};
+
+void Animator::OnEnable() {
+    if (everEnabled_ && playback_) playback_->ResetState();
+    everEnabled_ = true;
+    AnimatorSystem::Of(World::current()).Add(*this);
+}
+
+void Animator::OnDisable() {
+    if (World* w = World::currentOrNull())
+        if (auto* s = w->findModule<AnimatorSystem>()) s->Remove(*this);
+}
+
+void Animator::OnDestroy() {
+    OnDisable();
+}
+
+AnimatorPlayback* Animator::playback() {
+    if (controller == requested_) return playback_.get(); // also null after a failed load
+    requested_ = controller;
+    playback_.reset();
+    bound_ = false;
+    if (controller.empty()) return nullptr;
+    std::string path = controller;
+    if (std::filesystem::path(path).is_relative()) path = AssetsDir() + "/" + path;
+    try {
+        playback_ = std::make_unique<AnimatorPlayback>(AnimatorController::Load(path));
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Animator on '") + object().name + "': " + e.what());
+    }
+    return playback_.get();
+}
+
+void Animator::SetBool(std::string_view n, bool v) {
+    if (auto* p = playback()) p->SetBool(n, v);
+}
+void Animator::SetInteger(std::string_view n, int v) {
+    if (auto* p = playback()) p->SetInteger(n, v);
+}
+void Animator::SetFloat(std::string_view n, float v) {
+    if (auto* p = playback()) p->SetFloat(n, v);
+}
+void Animator::SetTrigger(std::string_view n) {
+    if (auto* p = playback()) p->SetTrigger(n);
+}
+void Animator::ResetTrigger(std::string_view n) {
+    if (auto* p = playback()) p->ResetTrigger(n);
+}
+bool Animator::GetBool(std::string_view n) {
+    auto* p = playback();
+    return p && p->GetBool(n);
+}
+int Animator::GetInteger(std::string_view n) {
+    auto* p = playback();
+    return p ? p->GetInteger(n) : 0;
+}
+float Animator::GetFloat(std::string_view n) {
+    auto* p = playback();
+    return p ? p->GetFloat(n) : 0.f;
+}
+std::string Animator::currentStateName() {
+    auto* p = playback();
+    return p ? p->currentStateName() : std::string();
+}
+
+int Animator::boundBones() const {
+    int n = 0;
+    for (const auto& b : bones_)
+        if (b) ++n;
+    return n;
+}
+
+namespace {
+Transform* FindBone(Object& o, const std::string& name) {
+    if (o.name == name) return &o.transform();
+    for (size_t i = 0; i < o.childCount(); ++i)
+        if (Transform* t = FindBone(*o.child(i), name)) return t;
+    return nullptr;
+}
+} // namespace
+
+void Animator::Bind() {
+    const AnimatorController& c = playback_->controller();
+    const size_t n = c.bones.size();
+    bones_.assign(n, nullptr);
+    for (size_t i = 0; i < n; ++i)
+        bones_[i] = FindBone(object(), c.bones[i]);
+    // The rest pose: kept from the original when this animator is a copy, else taken from the bones.
+    if (bindPositions.size() != n || bindRotations.size() != n) {
+        bindPositions.assign(n, Vec3(0));
+        bindRotations.assign(n, Quat(1, 0, 0, 0));
+        for (size_t i = 0; i < n; ++i) {
+            if (Transform* t = bones_[i].get()) {
+                bindPositions[i] = t->localPosition();
+                bindRotations[i] = t->localRotation();
+            }
+        }
+    }
+    bind_.resize(n);
+    pose_.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        bind_[i] = {bindRotations[i], bindPositions[i]};
+    bound_ = true;
+}
+
+void Animator::Evaluate(float dt) {
+    AnimatorPlayback* p = playback();
+    if (!p) return;
+    if (!bound_) Bind();
+    p->Update(dt);
+    p->EvaluatePose(bind_, pose_);
+    const std::vector<bool>& positions = p->controller().bonePositions;
+    for (size_t i = 0; i < bones_.size(); ++i) {
+        Transform* t = bones_[i].get();
+        if (!t) continue;
+        t->SetLocalRotation(pose_[i].rotation);
+        if (positions[i]) t->SetLocalPosition(pose_[i].position);
+    }
+    if (!p->firedEvents().empty()) Dispatch(p->firedEvents());
+}
+
+void Animator::Dispatch(std::span<const AnimationEvent* const> fired) {
+    // Handlers may change this animator (disable it, reset it, even give it another controller), so
+    // work from a copy of the list and hold on to the asset the events live in.
+    std::vector<const AnimationEvent*> events(fired.begin(), fired.end());
+    std::shared_ptr<const AnimatorController> keep = playback_->controllerPtr();
+    std::weak_ptr<char> alive = lifetime().Watch();
+    std::vector<std::pair<Ref<Component>, AnimationEventReceiver*>> receivers;
+    for (const AnimationEvent* e : events) {
+        receivers.clear();
+        for (const auto& c : object().components())
+            if (auto* r = dynamic_cast<AnimationEventReceiver*>(c.get()); r && !c->destroyQueued())
+                receivers.emplace_back(c.get(), r);
+        for (auto& [ref, r] : receivers) {
+            if (!ref) continue;
+            r->OnAnimationEvent(*e);
+            if (alive.expired()) return;
+        }
+        if (!isActiveAndEnabled()) return; // a handler switched this animator off: no further events
+    }
+}
+
+} // namespace engine
