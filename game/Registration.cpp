@@ -1,5 +1,6 @@
 #include "game/Registration.h"
 
+#include "engine/EngineRegistration.h"
 #include "engine/core/ComponentType.h"
 #include "game/control/CameraController.h"
 #include "game/control/Player.h"
@@ -7,8 +8,11 @@
 #include "game/fighters/PlayerInteractive.h"
 #include "game/match/GameManager.h"
 #include "game/match/UI.h"
+#include "vesk/VeskRegistration.h"
 
 void RegisterAllComponents() {
+    engine::RegisterEngineComponents();
+    Vesk::RegisterVeskComponents();
     using engine::RegisterComponent;
     RegisterComponent<GameManager>();
     RegisterComponent<UI>();

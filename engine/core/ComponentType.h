@@ -41,7 +41,7 @@ public:
     const std::string& name() const { return name_; }
     std::type_index type() const { return type_; }
     uint32_t callbacks() const { return callbacks_; }
-    std::unique_ptr<Component> Create() const { return create_(); }
+    std::unique_ptr<Component> Create() const;
     void Copy(Component& dst, const Component& src, CloneContext& ctx) const { copy_(dst, src, ctx); }
     void Load(Component& dst, const nlohmann::json& fields, LoadContext& ctx) const {
         load_(dst, fields, ctx);

@@ -75,6 +75,8 @@ std::map<std::string, const ComponentType*>& Registry() {
 }
 } // namespace
 
+std::unique_ptr<Component> ComponentType::Create() const { return create_(); }
+
 void ComponentType::Register(const ComponentType& type) {
     Registry()[type.name()] = &type;
 }

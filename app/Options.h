@@ -1,0 +1,21 @@
+#pragma once
+// The command line of the brawl program.
+#include <optional>
+#include <string>
+
+struct Options {
+    bool headless = false;
+    bool realtime = false;  // headless at wall-clock pace instead of full speed
+    std::string scene;      // --scene NAME
+    long frames = -1;       // --frames N (-1: until the program ends by itself)
+    long seed = 1;          // --seed N
+    int matches = 0;        // --matches K
+    bool json = false;      // --json
+    std::string dataDir;    // --data-dir DIR
+    std::string screenshot; // --screenshot FILE
+    bool help = false;
+};
+
+/// Parses argv; on a bad command line returns nullopt and sets `error`.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+const char* UsageText();
