@@ -13,6 +13,7 @@
 #include "game/fighters/PlayerInteractive.h"
 #include "game/match/UI.h"
 #include "vesk/audio/Audio.h"
+#include "vesk/core/Delegate.h"
 
 ENGINE_DEFINE_COMPONENT(GameManager)
 
@@ -38,7 +39,7 @@ void GameManager::CheckWinOfLose(Interactive* self) {
     if (self && self->GetComponent<PlayerInteractive>()) {
         decided_ = true;
         if (UI::instance) UI::instance->SetGame(false);
-        StartCoroutine(EndOfMatchAfter(1.0));
+        Vesk::Delegate::Schedule(*this, 1.0f, [this] { EndOfMatch(); });
         Audio::Play(AudioList::Lose);
         return;
     }
@@ -50,13 +51,8 @@ void GameManager::CheckWinOfLose(Interactive* self) {
         if (Player* p = winner->GetComponent<Player>()) p->SetEnabled(false);
         if (CameraController::instance) CameraController::instance->Victory();
         if (UI::instance) UI::instance->StopScoreTrigger();
-        StartCoroutine(EndOfMatchAfter(1.0));
+        Vesk::Delegate::Schedule(*this, 1.0f, [this] { EndOfMatch(); });
     }
-}
-
-engine::Routine GameManager::EndOfMatchAfter(double realSeconds) {
-    co_await engine::WaitForSecondsRealtime(realSeconds);
-    EndOfMatch();
 }
 
 void GameManager::EndOfMatch() {

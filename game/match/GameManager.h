@@ -5,7 +5,6 @@
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Routine.h"
 #include "vesk/core/Singleton.h"
 
 class Interactive;
@@ -32,7 +31,6 @@ public:
     bool decided() const { return decided_; }
 
 private:
-    engine::Routine EndOfMatchAfter(double realSeconds);
     void EndOfMatch();
     bool decided_ = false;
 };
