@@ -2,6 +2,7 @@
 
 #include "engine/EngineRegistration.h"
 #include "engine/core/ComponentType.h"
+#include "engine/nav/NavAgent.h"
 #include "game/control/CameraController.h"
 #include "game/control/Player.h"
 #include "game/fighters/Interactive.h"
@@ -14,6 +15,7 @@ void RegisterAllComponents() {
     engine::RegisterEngineComponents();
     Vesk::RegisterVeskComponents();
     using engine::RegisterComponent;
+    RegisterComponent<engine::NavAgent>();
     RegisterComponent<GameManager>();
     RegisterComponent<UI>();
     RegisterComponent<Interactive>();

@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include "engine/core/World.h"
+
 #include <algorithm>
 #include <bitset>
 #include <vector>
@@ -25,9 +27,25 @@ struct State {
     std::vector<InputEvent> queue;
 };
 
-State& S() {
+State& Raw() {
     static State s;
     return s;
+}
+
+// Hooks BeginFrame into the World's pre-update phase; made on the first use of input in a World,
+// which starts from a clean state.
+struct InputModule : WorldModule {
+    World* world;
+    World::HookId hook;
+    InputModule() : world(&World::current()) {
+        Raw() = State{};
+        hook = world->AddHook(HookPhase::PreUpdate, 0, [] { Input::BeginFrame(); });
+    }
+};
+
+State& S() {
+    if (World* w = World::currentOrNull(); w && !w->findModule<InputModule>()) w->module<InputModule>();
+    return Raw();
 }
 
 size_t KeyIndex(KeyCode k) {

@@ -1,7 +1,8 @@
 #pragma once
 // The input of the current frame, read statically: keys and mouse buttons held or pressed/released
 // this frame, the pointer and the touches. Sources (the desktop window, a bot, a test) Post events;
-// the frame loop calls BeginFrame before the per-frame handlers to turn them into this frame's state.
+// BeginFrame turns them into this frame's state. Used within a World, input hooks BeginFrame into
+// the World's pre-update phase by itself (and starts from a clean state in each new World).
 #include "engine/input/InputEvent.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/Touch.h"

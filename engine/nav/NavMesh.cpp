@@ -1,48 +1,35 @@
 #include "engine/nav/NavMesh.h"
 
+#include "engine/nav/NavModule.h"
 #include "engine/nav/NavRuntime.h"
-
-#include <cstdio>
-#include <memory>
 
 namespace engine {
 
-namespace {
-std::unique_ptr<NavRuntime> active;
-unsigned generation = 0;
-} // namespace
-
 bool NavMesh::Build(const NavGeometry& geometry, const NavMeshSettings& settings, std::string* error) {
-    std::string why;
-    active = NavRuntime::Create(geometry, settings, why);
-    ++generation;
-    if (error) *error = why;
-    if (!active) std::fprintf(stderr, "NavMesh: build failed: %s\n", why.c_str());
-    return active != nullptr;
+    return NavModule::Current().Build(geometry, settings, error);
 }
 
 void NavMesh::Clear() {
-    active.reset();
-    ++generation;
+    NavModule::Current().Clear();
 }
-
 bool NavMesh::IsBuilt() {
-    return active != nullptr;
+    return NavModule::Current().Runtime() != nullptr;
 }
 unsigned NavMesh::Generation() {
-    return generation;
+    return NavModule::Current().Generation();
 }
 NavRuntime* NavMesh::Runtime() {
-    return active.get();
+    return NavModule::Current().Runtime();
 }
 
 std::optional<Vec3> NavMesh::SamplePosition(const Vec3& point, float maxDistance, int areaMask) {
-    if (!active) return std::nullopt;
-    return active->Sample(point, maxDistance, areaMask);
+    NavRuntime* nav = NavModule::Current().Runtime();
+    if (!nav) return std::nullopt;
+    return nav->Sample(point, maxDistance, areaMask);
 }
 
 void NavMesh::Update(float dt) {
-    if (active) active->Update(dt);
+    NavModule::Current().Step(dt);
 }
 
 } // namespace engine

@@ -356,6 +356,12 @@ void NavRuntime::Stop(int agent) {
     dtVset(a->nvel, 0, 0, 0);
 }
 
+void NavRuntime::Halt(int agent) {
+    if (!impl->Agent(agent)) return;
+    const float zero[3] = {0, 0, 0};
+    impl->crowd->requestMoveVelocity(agent, zero);
+}
+
 NavAgentState NavRuntime::AgentState(int agent) const {
     NavAgentState st;
     const dtCrowdAgent* a = impl->Agent(agent);

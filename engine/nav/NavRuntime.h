@@ -57,8 +57,10 @@ public:
     void SetAgentParams(int agent, const NavAgentParams& params);
     /// Asks the agent to walk to the mesh point nearest `target`; false when no mesh is near it.
     bool RequestMove(int agent, const Vec3& target);
-    /// Brakes the agent to a halt and forgets its path.
+    /// Stops the agent at once and forgets its path.
     void Stop(int agent);
+    /// Forgets the path; the agent brakes to a halt at its acceleration.
+    void Halt(int agent);
     NavAgentState AgentState(int agent) const;
 
     /// Advances every agent by `dt` seconds.

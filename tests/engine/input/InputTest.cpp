@@ -1,4 +1,5 @@
 #include "engine/input/Input.h"
+#include "engine/core/World.h"
 #include "engine/input/Joystick.h"
 #include "engine/input/ScriptedInput.h"
 
@@ -147,4 +148,16 @@ TEST_F(InputTest, AScriptedSourceTakesItsJoysticksAlongWhenDestroyed) {
         EXPECT_TRUE(Joystick::Exists("Player"));
     }
     EXPECT_FALSE(Joystick::Exists("Player"));
+}
+
+TEST(InputInAWorld, EachFrameOfTheWorldTakesInTheEventsPostedBeforeIt) {
+    engine::World world;
+    ScriptedInput bot;
+    bot.PressKey(KeyCode::I);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::I));
+    world.Frame(1.f / 60);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::I));
+    world.Frame(1.f / 60);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::I));
+    EXPECT_TRUE(Input::GetKey(KeyCode::I));
 }

@@ -1,0 +1,44 @@
+#pragma once
+// The navigation state of one World: its navmesh (with query and crowd) and the agents on it.
+// Steps the agents once per frame, after Update, from the World's post-update hook.
+#include "engine/core/World.h"
+#include "engine/nav/NavGeometry.h"
+#include "engine/nav/NavMeshSettings.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class NavAgent;
+class NavRuntime;
+
+class NavModule : public WorldModule {
+public:
+    NavModule();
+    ~NavModule() override;
+
+    /// The current World's module, or a stand-alone one when no World exists (tools, benchmarks).
+    static NavModule& Current();
+
+    bool Build(const NavGeometry& geometry, const NavMeshSettings& settings, std::string* error);
+    void Clear();
+    /// The navmesh, or null when none is built.
+    NavRuntime* Runtime();
+    unsigned Generation() const { return generation; }
+
+    void AddAgent(NavAgent& agent);
+    void RemoveAgent(NavAgent& agent);
+    /// Moves every agent by `dt` seconds and writes their poses to their objects.
+    void Step(float dt);
+
+private:
+    std::unique_ptr<NavRuntime> runtime;
+    unsigned generation = 0;
+    std::vector<NavAgent*> agents; // in the order they were enabled
+    World* world = nullptr;
+    World::HookId hook = 0;
+};
+
+} // namespace engine
