@@ -19,6 +19,7 @@ void GlyphAtlas::Clear() {
     glyphs.clear();
     shelfX = shelfY = shelfHeight = 0;
     ++version;
+    ++restarts;
 }
 
 bool GlyphAtlas::Place(int w, int h, int& x, int& y) {

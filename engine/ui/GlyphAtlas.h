@@ -35,6 +35,8 @@ public:
     /// Grows whenever the image changes.
     std::uint64_t Version() const { return version; }
     std::size_t GlyphCount() const { return glyphs.size(); }
+    /// Grows each time the image was full and started over.
+    std::uint64_t Restarts() const { return restarts; }
 
 private:
     void Clear();
@@ -46,6 +48,7 @@ private:
     std::map<std::pair<char32_t, int>, AtlasGlyph> glyphs;
     int shelfX = 0, shelfY = 0, shelfHeight = 0;
     std::uint64_t version = 1;
+    std::uint64_t restarts = 0;
 };
 
 } // namespace engine::ui

@@ -1,0 +1,49 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
+#include "engine/ui/UiGeometry.h"
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+ENGINE_DEFINE_COMPONENT_NAMED(engine::ui::Canvas, "Canvas")
+
+namespace engine::ui {
+namespace {
+Vec2& Screen() {
+    static Vec2 size{1280, 720};
+    return size;
+}
+} // namespace
+
+void Canvas::SetScreenSize(Vec2 pixels) {
+    Screen() = pixels;
+}
+Vec2 Canvas::ScreenSize() {
+    return Screen();
+}
+
+float Canvas::ScaleFactor() const {
+    return CanvasScale(Screen(), referenceResolution, matchWidthOrHeight);
+}
+
+Rect Canvas::RootRect() const {
+    const float s = ScaleFactor();
+    return {0, 0, Screen().x / s, Screen().y / s};
+}
+
+void Canvas::OnEnable() {
+    UiSystem::Get().AddCanvas(this);
+}
+void Canvas::OnDisable() {
+    if (auto* sys = UiSystem::Find()) sys->RemoveCanvas(this);
+}
+
+std::vector<Canvas*> Canvas::Active() {
+    auto* sys = UiSystem::Find();
+    return sys ? sys->Canvases() : std::vector<Canvas*>{};
+}
+
+} // namespace engine::ui

@@ -1,0 +1,43 @@
+#pragma once
+// The root of a screen-space UI: everything below it is laid out in canvas units that are scaled
+// to the screen from a reference resolution, and drawn over the 3D scene in `sortingOrder`.
+#include "engine/core/Component.h"
+#include "engine/core/ComponentType.h"
+#include "engine/math/Math.h"
+#include "engine/render/Rect.h"
+
+#include <vector>
+
+namespace engine::ui {
+
+class Canvas : public Component {
+    ENGINE_COMPONENT(Canvas)
+public:
+    Vec2 referenceResolution{1920, 1080};
+    float matchWidthOrHeight = 0.5f; ///< 0 fits the width, 1 the height
+    int sortingOrder = 0;
+
+    template <class V>
+    void Fields(V& v) {
+        v("referenceResolution", referenceResolution);
+        v("matchWidthOrHeight", matchWidthOrHeight);
+        v("sortingOrder", sortingOrder);
+    }
+
+    /// Canvas units to pixels.
+    float ScaleFactor() const;
+    /// The canvas's own rectangle in canvas units (lower-left at the origin).
+    Rect RootRect() const;
+
+    /// Size of the screen the UI is drawn on, pixels. The renderer keeps it current; tests set it.
+    static void SetScreenSize(Vec2 pixels);
+    static Vec2 ScreenSize();
+
+    /// Enabled canvases of the current world, lowest sorting order first (then in enable order).
+    static std::vector<Canvas*> Active();
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+} // namespace engine::ui

@@ -1,0 +1,87 @@
+#include "engine/ui/OnScreenJoystick.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Reflection.h"
+#include "engine/input/Input.h"
+#include "engine/ui/GamepadState.h"
+#include "engine/ui/RectTransform.h"
+
+#include <cmath>
+
+ENGINE_DEFINE_COMPONENT_NAMED(engine::ui::OnScreenJoystick, "OnScreenJoystick")
+
+namespace engine::ui {
+namespace {
+
+Vec2 ClampLength(Vec2 v) {
+    const float len = glm::length(v);
+    return len > 1.f ? v / len : v;
+}
+
+} // namespace
+
+Vec2 OnScreenJoystick::KeyboardDeflection() {
+    auto held = [](KeyCode a, KeyCode b) { return Input::GetKey(a) || Input::GetKey(b) ? 1.f : 0.f; };
+    const Vec2 v(held(KeyCode::D, KeyCode::RightArrow) - held(KeyCode::A, KeyCode::LeftArrow),
+                 held(KeyCode::W, KeyCode::UpArrow) - held(KeyCode::S, KeyCode::DownArrow));
+    return v == Vec2(0, 0) ? v : glm::normalize(v); // diagonals are no faster
+}
+
+Vec2 OnScreenJoystick::Axes() const {
+    Vec2 best = touch;
+    auto consider = [&](Vec2 v) {
+        v = ClampLength(v);
+        if (glm::length(v) > glm::length(best)) best = v;
+    };
+    if (useKeyboard) consider(KeyboardDeflection());
+    if (useGamepad) consider(GamepadState::Current().leftStick);
+    if (std::abs(best.x) < deadZone) best.x = 0;
+    if (std::abs(best.y) < deadZone) best.y = 0;
+    return best;
+}
+
+void OnScreenJoystick::OnEnable() {
+    registration = Joystick::Register(joystickName, [ref = Ref<OnScreenJoystick>(this)]() {
+        const OnScreenJoystick* j = ref.get();
+        return j ? j->Axes() : Vec2(0, 0);
+    });
+}
+
+void OnScreenJoystick::OnDisable() {
+    Joystick::Unregister(registration);
+    registration = 0;
+    pointer = -2;
+    touch = {0, 0};
+}
+
+void OnScreenJoystick::Update() {
+    if (RectTransform* knob = handle.get()) knob->anchoredPosition = Axes() * movementRange;
+}
+
+void OnScreenJoystick::Follow(Vec2 screen) {
+    const RectTransform* rt = object().GetComponent<RectTransform>();
+    if (!rt) return;
+    const RectTransform::Placement place = rt->Place();
+    const Rect r = place.Screen();
+    const Vec2 rangePixels = movementRange * place.scale;
+    if (rangePixels.x <= 0 || rangePixels.y <= 0) return;
+    touch = ClampLength((screen - r.center()) / rangePixels);
+}
+
+void OnScreenJoystick::OnPointerDown(const PointerEventData& e) {
+    if (pointer != -2) return; // a second finger does not take over
+    pointer = e.pointerId;
+    Follow(e.position);
+}
+
+void OnScreenJoystick::OnDrag(const PointerEventData& e) {
+    if (e.pointerId == pointer) Follow(e.position);
+}
+
+void OnScreenJoystick::OnPointerUp(const PointerEventData& e) {
+    if (e.pointerId != pointer) return;
+    pointer = -2;
+    touch = {0, 0};
+}
+
+} // namespace engine::ui

@@ -1,0 +1,46 @@
+#pragma once
+// A string drawn in the element's rectangle with the bundled font (or another): size, colour,
+// alignment, line breaks and word wrap.
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TextLayout.h"
+
+#include <memory>
+#include <string>
+
+namespace engine::ui {
+
+class Font;
+
+class Text : public Graphic {
+    ENGINE_COMPONENT(Text)
+public:
+    std::string text;
+    int fontSize = 14; ///< canvas units
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool wrap = true; ///< break lines wider than the rectangle
+    float lineSpacing = 1.f;
+    std::shared_ptr<Font> font; ///< null: the bundled font
+
+    template <class V>
+    void Fields(V& v) {
+        v("text", text);
+        v("fontSize", fontSize);
+        v("alignment", alignment);
+        v("wrap", wrap);
+        v("lineSpacing", lineSpacing);
+        v("color", color);
+        v("raycastTarget", raycastTarget);
+    }
+
+    Text() { raycastTarget = false; } // labels on buttons must not take the button's clicks
+    std::shared_ptr<Font> activeFont() const;
+    /// Size of the text without wrapping, in canvas units.
+    Vec2 PreferredSize() const;
+    void DrawAt(Draw2D& draw, const Rect& screen, Vec2 pixelScale, const Color& colour) override;
+};
+
+/// Draws `text` laid out in `screen` (pixels, settings in pixels) from the glyph atlas of `font`.
+void DrawText(Draw2D& draw, const std::shared_ptr<Font>& font, const std::string& text,
+              const TextSettings& pixelSettings, const Rect& screen, const Color& colour);
+
+} // namespace engine::ui

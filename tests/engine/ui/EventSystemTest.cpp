@@ -1,0 +1,131 @@
+#include "UiFixture.h"
+
+#include "engine/input/ScriptedInput.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+using namespace engine;
+using namespace engine::ui;
+using ui_test::UiTest;
+
+namespace {
+
+struct Counter {
+    int clicks = 0;
+    void Watch(Button* b) {
+        b->onClick.Add([this] { ++clicks; });
+    }
+};
+
+} // namespace
+
+TEST_F(UiTest, AButtonClicksOnlyWhenPressedAndReleasedOverIt) {
+    auto* image = Element<Image, Button>(nullptr, "Button", {100, 100, 200, 80});
+    Button* button = image->object().GetComponent<Button>();
+    Counter c;
+    c.Watch(button);
+
+    Click({150, 120});
+    EXPECT_EQ(c.clicks, 1);
+    Click({99, 120}); // just outside
+    EXPECT_EQ(c.clicks, 1);
+
+    auto& es = EventSystem::Current();
+    es.Pointer(-1, {150, 120}, true, false);
+    es.Pointer(-1, {600, 600}, false, true); // dragged off before release
+    EXPECT_EQ(c.clicks, 1);
+    es.Pointer(3, {600, 600}, true, false); // pressed elsewhere, released over it
+    es.Pointer(3, {150, 120}, false, true);
+    EXPECT_EQ(c.clicks, 1);
+}
+
+TEST_F(UiTest, TheTopmostGraphicTakesTheHitAndPanelsShieldButtonsUnderThem) {
+    Counter under, over, nested;
+    auto* lower = Element<Image, Button>(nullptr, "Lower", {100, 100, 200, 100});
+    under.Watch(lower->object().GetComponent<Button>());
+    Element<Image>(nullptr, "Panel", {150, 0, 400, 400}); // drawn after the button: on top
+    auto* upper = Element<Image, Button>(nullptr, "Upper", {400, 100, 100, 100});
+    over.Watch(upper->object().GetComponent<Button>());
+    // A button whose icon (a child image) covers it, and whose label does not catch hits.
+    auto* framed = Element<Image, Button>(nullptr, "Framed", {700, 100, 200, 100});
+    nested.Watch(framed->object().GetComponent<Button>());
+    Element<Image>(&framed->object(), "Icon", {10, 10, 50, 50});
+    Element<Text>(&framed->object(), "Label", {0, 0, 200, 100})->text = "OK";
+
+    Click({120, 150}); // only the button is here
+    Click({200, 150}); // under the panel
+    Click({450, 150}); // over the panel
+    Click({720, 120}); // on the icon: reaches the button above it
+    Click({850, 150}); // on the label
+    EXPECT_EQ(under.clicks, 1);
+    EXPECT_EQ(over.clicks, 1);
+    EXPECT_EQ(nested.clicks, 2);
+    EXPECT_TRUE(EventSystem::Current().IsPointerOverUI(-1));
+    Click({1200, 700});
+    EXPECT_FALSE(EventSystem::Current().IsPointerOverUI(-1));
+}
+
+TEST_F(UiTest, AHigherSortingCanvasIsOverALowerOneWhateverTheOrderOfCreation) {
+    Canvas* top = NewCanvas("Popup", 10);
+    top->referenceResolution = {1280, 720};
+    auto* popupButton = Element<Image, Button>(&top->object(), "Close", {0, 0, 300, 300});
+    auto* hudButton = Element<Image, Button>(nullptr, "Hud", {0, 0, 300, 300}); // made later, lower order
+    Counter popup, hud;
+    popup.Watch(popupButton->object().GetComponent<Button>());
+    hud.Watch(hudButton->object().GetComponent<Button>());
+    Click({50, 50});
+    EXPECT_EQ(popup.clicks, 1);
+    EXPECT_EQ(hud.clicks, 0);
+    top->object().SetActive(false);
+    Click({50, 50});
+    EXPECT_EQ(hud.clicks, 1);
+}
+
+TEST_F(UiTest, ADisabledButtonSwallowsTheClickAndLooksDisabled) {
+    auto* image = Element<Image, Button>(nullptr, "Buy", {0, 0, 100, 100});
+    Button* buy = image->object().GetComponent<Button>();
+    Counter c;
+    c.Watch(buy);
+    buy->interactable = false;
+    Step();
+    EXPECT_EQ(buy->state(), Button::State::Disabled);
+    EXPECT_EQ(image->tint, buy->colors.disabledColor);
+    Click({50, 50});
+    buy->Press();
+    EXPECT_EQ(c.clicks, 0);
+
+    buy->interactable = true;
+    Step(); // the pointer is still over it from the click
+    auto& es = EventSystem::Current();
+    EXPECT_EQ(buy->state(), Button::State::Highlighted);
+    EXPECT_EQ(image->tint, buy->colors.highlightedColor);
+    es.Pointer(-1, {50, 50}, true, false);
+    EXPECT_EQ(buy->state(), Button::State::Pressed);
+    es.Pointer(-1, {50, 50}, false, true);
+    es.Pointer(-1, {500, 500}, false, false);
+    EXPECT_EQ(buy->state(), Button::State::Normal);
+    EXPECT_EQ(c.clicks, 1);
+}
+
+TEST_F(UiTest, TheFrameLoopRoutesMouseAndTouchesFromInput) {
+    auto* image = Element<Image, Button>(nullptr, "Play", {0, 0, 100, 100});
+    Counter c;
+    c.Watch(image->object().GetComponent<Button>());
+    ScriptedInput in;
+    in.PressMouse(0, {20, 20});
+    Input::BeginFrame();
+    Step();
+    in.ReleaseMouse(0, {20, 20});
+    Input::BeginFrame();
+    Step();
+    EXPECT_EQ(c.clicks, 1);
+
+    in.BeginTouch(0, {30, 30});
+    Input::BeginFrame();
+    Step();
+    in.EndTouch(0, {30, 30});
+    Input::BeginFrame();
+    Step();
+    EXPECT_EQ(c.clicks, 2);
+}

@@ -1,0 +1,134 @@
+#include "UiFixture.h"
+
+#include "engine/render/Draw2D.h"
+#include "engine/ui/GUI.h"
+#include "engine/ui/GridLayout.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+
+using namespace engine;
+using namespace engine::ui;
+using ui_test::UiTest;
+
+namespace {
+
+std::size_t Quads(const Draw2D& d) {
+    return d.vertices().size() / 6;
+}
+
+Rect Bounds(const Draw2D& d) {
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (const auto& v : d.vertices()) {
+        lo = glm::min(lo, v.pos);
+        hi = glm::max(hi, v.pos);
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+} // namespace
+
+TEST_F(UiTest, ElementsFollowTheCanvasScaleTheirAnchorsAndTheirParentsScale) {
+    Canvas::SetScreenSize({640, 360}); // half the reference: everything at half size
+    auto* panel = Element<Image>(nullptr, "Panel", {100, 100, 400, 200});
+    EXPECT_EQ(panel->rectTransform()->ScreenRect(), Rect(50, 50, 200, 100));
+
+    auto* badge = Element<Image>(&panel->object(), "Badge", {0, 0, 0, 0});
+    RectTransform* rt = badge->rectTransform();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {1, 1}; // pinned inside the panel's upper-right corner
+    rt->anchoredPosition = {-10, -10};
+    rt->sizeDelta = {40, 40};
+    EXPECT_EQ(rt->ScreenRect(), Rect(225, 125, 20, 20));
+
+    panel->object().transform().SetLocalScale({2, 2, 1}); // grows about its pivot (lower left)
+    EXPECT_EQ(panel->rectTransform()->ScreenRect(), Rect(50, 50, 400, 200));
+    EXPECT_EQ(rt->ScreenRect(), Rect(400, 200, 40, 40));
+}
+
+TEST_F(UiTest, ImagesDrawWholeOrFilledAndOutlinesDrawUnderneath) {
+    auto* bar = Element<Image>(nullptr, "Bar", {10, 20, 200, 30});
+    bar->type = Image::Type::Filled;
+    bar->fillAmount = 0.25f;
+    {
+        Draw2D d;
+        UiSystem::Get().Draw(d);
+        ASSERT_EQ(Quads(d), 1u);
+        EXPECT_EQ(Bounds(d), Rect(10, 20, 50, 30));
+    }
+    bar->fillOrigin = 1;
+    bar->fillMethod = Image::FillMethod::Vertical;
+    Rect drawn, uv;
+    bar->Geometry(bar->rectTransform()->ScreenRect(), drawn, uv);
+    EXPECT_EQ(drawn, Rect(10, 42.5f, 200, 7.5f));
+    EXPECT_EQ(uv, Rect(0, 0.75f, 1, 0.25f));
+
+    auto* outline = bar->object().AddComponent<Outline>();
+    Draw2D d;
+    UiSystem::Get().Draw(d);
+    EXPECT_EQ(Quads(d), 5u);
+    EXPECT_EQ(d.vertices()[0].color.r, outline->effectColor.r);
+    outline->SetEnabled(false);
+    bar->object().GetComponent<Image>()->SetEnabled(true);
+    Draw2D plain;
+    UiSystem::Get().Draw(plain);
+    EXPECT_EQ(Quads(plain), 1u);
+    bar->object().SetActive(false);
+    Draw2D none;
+    UiSystem::Get().Draw(none);
+    EXPECT_EQ(Quads(none), 0u);
+}
+
+TEST_F(UiTest, TextDrawsOneQuadPerVisibleGlyphInsideItsRectangle) {
+    auto* label = Element<Text>(nullptr, "Label", {100, 100, 300, 100});
+    label->text = "KILL 3\nok";
+    label->fontSize = 30;
+    label->alignment = TextAnchor::MiddleCenter;
+    label->color = Color::Yellow();
+    Draw2D d;
+    UiSystem::Get().Draw(d);
+    EXPECT_EQ(Quads(d), 7u); // spaces and line breaks draw nothing
+    const Rect b = Bounds(d);
+    EXPECT_GT(b.x, 100.f);
+    EXPECT_LT(b.xMax(), 400.f);
+    EXPECT_GT(b.y, 100.f);
+    EXPECT_LT(b.yMax(), 200.f);
+    EXPECT_NEAR(b.center().x, 250.f, 15.f);
+    EXPECT_EQ(d.vertices()[0].color, Color::Yellow());
+    ASSERT_FALSE(d.batches().empty());
+    EXPECT_GT(d.batches()[0].texture->width(), 1); // the glyph atlas, not the white texture
+}
+
+TEST_F(UiTest, ImmediateLabelsKeepOnlyTheLatestFramesAndDrawFromTheTopLeft) {
+    GUI::Clear();
+    GUI::Label(Rect(0, 0, 100, 100), "FPS: 50", GUIStyle{30});
+    GUI::Label(Rect(0, 0, 100, 100), "FPS: 50", GUIStyle{30}); // a second OnGUI pass in the frame
+    EXPECT_EQ(GUI::Labels().size(), 2u);
+    Step();
+    GUI::Label(Rect(0, 0, 100, 100), "FPS: 4", GUIStyle{30});
+    ASSERT_EQ(GUI::Labels().size(), 1u);
+    EXPECT_EQ(GUI::Labels()[0].text, "FPS: 4");
+    Draw2D d;
+    GUI::DrawLabels(d);
+    EXPECT_EQ(Quads(d), 5u);
+    const Rect b = Bounds(d);
+    EXPECT_GT(b.yMax(), 720.f - 35.f); // near the top edge of the screen
+    EXPECT_LT(b.x, 5.f);
+    GUI::Clear();
+}
+
+TEST_F(UiTest, AGridLayoutPutsItsActiveChildrenInCells) {
+    auto* grid = Element<GridLayout>(nullptr, "Slots", {0, 0, 330, 200});
+    grid->settings.cellSize = {100, 100};
+    grid->settings.spacing = {10, 10};
+    grid->settings.constraint = GridConstraint::FixedColumnCount;
+    grid->settings.constraintCount = 3;
+    std::vector<Image*> slots;
+    for (int i = 0; i < 5; ++i)
+        slots.push_back(Element<Image>(&grid->object(), "Slot", {0, 0, 10, 10}));
+    slots[1]->object().SetActive(false);
+    grid->Layout();
+    EXPECT_EQ(slots[0]->rectTransform()->ScreenRect(), Rect(0, 100, 100, 100));
+    EXPECT_EQ(slots[2]->rectTransform()->ScreenRect(), Rect(110, 100, 100, 100));
+    EXPECT_EQ(slots[4]->rectTransform()->ScreenRect(), Rect(0, -10, 100, 100));
+}
