@@ -114,18 +114,14 @@ TEST_F(UiTest, TheFrameLoopRoutesMouseAndTouchesFromInput) {
     c.Watch(image->object().GetComponent<Button>());
     ScriptedInput in;
     in.PressMouse(0, {20, 20});
-    Input::BeginFrame();
     Step();
     in.ReleaseMouse(0, {20, 20});
-    Input::BeginFrame();
     Step();
     EXPECT_EQ(c.clicks, 1);
 
     in.BeginTouch(0, {30, 30});
-    Input::BeginFrame();
     Step();
     in.EndTouch(0, {30, 30});
-    Input::BeginFrame();
     Step();
     EXPECT_EQ(c.clicks, 2);
 }

@@ -121,12 +121,9 @@ TEST_F(UiTest, SpaceJAndTheGamepadsAButtonClickTheActionButton) {
     ScriptedInput in;
     for (KeyCode k : {KeyCode::Space, KeyCode::J, KeyCode::K}) {
         in.PressKey(k);
-        Input::BeginFrame();
         Step();
-        Input::BeginFrame(); // held, not pressed again
-        Step();
+        Step(); // held, not pressed again
         in.ReleaseKey(k);
-        Input::BeginFrame();
         Step();
     }
     EXPECT_EQ(clicks, 2);
@@ -137,7 +134,6 @@ TEST_F(UiTest, SpaceJAndTheGamepadsAButtonClickTheActionButton) {
     EXPECT_EQ(clicks, 3);
     action->interactable = false;
     in.TapKey(KeyCode::Space);
-    Input::BeginFrame();
     Step();
     EXPECT_EQ(clicks, 3);
     GamepadState::Current() = {};
