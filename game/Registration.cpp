@@ -5,7 +5,9 @@
 #include "engine/nav/NavAgent.h"
 #include "game/control/CameraController.h"
 #include "game/control/Player.h"
+#include "game/fighters/AnimationController.h"
 #include "game/fighters/Interactive.h"
+#include "game/fighters/LockRotation.h"
 #include "game/fighters/PlayerInteractive.h"
 #include "game/match/GameManager.h"
 #include "game/match/UI.h"
@@ -22,4 +24,6 @@ void RegisterAllComponents() {
     RegisterComponent<PlayerInteractive>();
     RegisterComponent<Player>();
     RegisterComponent<CameraController>();
+    RegisterComponent<AnimationController>();
+    RegisterComponent<LockRotation>();
 }
