@@ -5,6 +5,10 @@
 #include <type_traits>
 #include <vector>
 
+namespace engine::ui {
+class EventSystem;
+}
+
 namespace Vesk {
 
 /// Tests that answer yes or no; the first argument is the value tested.
@@ -39,6 +43,12 @@ public:
             callback();
         return result;
     }
+    /// True if a UI hit test at the current mouse position hits at least one UI element. The test
+    /// runs through the current world's event system; the one given only stands for the caller's.
+    static bool IsPointerOverUIObject(const engine::ui::EventSystem& eventSystem);
+    /// The same at a given screen position (pixels, origin bottom-left).
+    static bool IsPointerOverUIObject(const engine::ui::EventSystem& eventSystem,
+                                      const engine::Vec2& position);
     /// True if the two points are less than radius apart in their x and y components (z ignored).
     static bool insideCircle(float radius, const engine::Vec3& from, const engine::Vec3& to);
 
