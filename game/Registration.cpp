@@ -2,8 +2,8 @@
 
 #include "engine/EngineRegistration.h"
 #include "engine/core/ComponentType.h"
-#include "engine/nav/NavAgent.h"
 #include "game/control/CameraController.h"
+#include "game/control/InputManager.h"
 #include "game/control/Player.h"
 #include "game/fighters/AnimationController.h"
 #include "game/fighters/Interactive.h"
@@ -17,7 +17,6 @@ void RegisterAllComponents() {
     engine::RegisterEngineComponents();
     Vesk::RegisterVeskComponents();
     using engine::RegisterComponent;
-    RegisterComponent<engine::NavAgent>();
     RegisterComponent<GameManager>();
     RegisterComponent<UI>();
     RegisterComponent<Interactive>();
@@ -26,4 +25,5 @@ void RegisterAllComponents() {
     RegisterComponent<CameraController>();
     RegisterComponent<AnimationController>();
     RegisterComponent<LockRotation>();
+    RegisterComponent<InputManager>();
 }
