@@ -30,15 +30,15 @@ const AudioMixer::ChannelState* AudioMixer::FindChannel(Channel c) const {
     return nullptr;
 }
 
-AudioMixer::Voice AudioMixer::Play(Channel channel, const AudioClipPtr& clip, float volumeScale, bool loop,
+AudioMixer::Voice AudioMixer::Play(Channel channel, const AudioClip* clip, float volumeScale, bool loop,
                                    bool oneShot) {
-    if (!clip || clip->samples.empty()) return 0;
+    if (!clip || !clip->data || clip->data->empty()) return 0;
     std::lock_guard lock(mutex);
     const ChannelState* ch = FindChannel(channel);
     if (!ch) return 0;
     if (voices.size() >= kMaxVoices) voices.erase(voices.begin()); // oldest first
     Voice id = nextVoice++;
-    voices.push_back({id, channel, clip, 0.0, volumeScale, loop && !oneShot});
+    voices.push_back({id, channel, clip->data, clip->sampleRate, 0.0, volumeScale, loop && !oneShot});
     if (recording) {
         if (records.size() >= kMaxRecords) records.erase(records.begin());
         records.push_back({clip->name, ch->params.group ? ch->params.group->Name() : std::string(),
@@ -66,7 +66,7 @@ bool AudioMixer::IsPlaying(Voice voice) const {
 float AudioMixer::Time(Voice voice) const {
     std::lock_guard lock(mutex);
     for (const auto& v : voices)
-        if (v.id == voice) return static_cast<float>(v.position / v.clip->sampleRate);
+        if (v.id == voice) return static_cast<float>(v.position / v.sampleRate);
     return -1.f;
 }
 
@@ -77,7 +77,7 @@ std::size_t AudioMixer::ActiveVoices() const {
 
 void AudioMixer::AdvanceVoice(VoiceState& v, double clipFrames) {
     v.position += clipFrames;
-    const double length = static_cast<double>(v.clip->samples.size());
+    const double length = static_cast<double>(v.samples->size());
     if (v.loop && v.position >= length) v.position = std::fmod(v.position, length);
 }
 
@@ -88,13 +88,13 @@ void AudioMixer::Mix(float* out, int frames, int sampleRate) {
         const ChannelState* ch = FindChannel(v.channel);
         if (!ch) continue;
         const ChannelParams& p = ch->params;
-        const double step = std::max(0.f, p.pitch) * v.clip->sampleRate / static_cast<double>(sampleRate);
+        const double step = std::max(0.f, p.pitch) * v.sampleRate / static_cast<double>(sampleRate);
         float gain = p.volume * v.scale * masterVolume;
         if (p.group) gain *= p.group->mute.load() ? 0.f : p.group->volume.load();
         if (p.mute) gain = 0;
         const float pan = std::clamp(p.pan, -1.f, 1.f);
         const float left = gain * std::min(1.f, 1.f - pan), right = gain * std::min(1.f, 1.f + pan);
-        const auto& s = v.clip->samples;
+        const auto& s = *v.samples;
         const double length = static_cast<double>(s.size());
         for (int i = 0; i < frames; ++i) {
             if (v.position >= length) break;
@@ -107,7 +107,8 @@ void AudioMixer::Mix(float* out, int frames, int sampleRate) {
             AdvanceVoice(v, step);
         }
     }
-    std::erase_if(voices, [](const VoiceState& v) { return v.position >= v.clip->samples.size(); });
+    std::erase_if(voices,
+                  [](const VoiceState& v) { return v.position >= static_cast<double>(v.samples->size()); });
     for (int i = 0; i < frames * 2; ++i)
         out[i] = std::clamp(out[i], -1.f, 1.f);
 }
@@ -117,9 +118,10 @@ void AudioMixer::Advance(double seconds) {
     for (auto& v : voices) {
         const ChannelState* ch = FindChannel(v.channel);
         const float pitch = ch ? std::max(0.f, ch->params.pitch) : 1.f;
-        AdvanceVoice(v, seconds * pitch * v.clip->sampleRate);
+        AdvanceVoice(v, seconds * pitch * v.sampleRate);
     }
-    std::erase_if(voices, [](const VoiceState& v) { return v.position >= v.clip->samples.size(); });
+    std::erase_if(voices,
+                  [](const VoiceState& v) { return v.position >= static_cast<double>(v.samples->size()); });
 }
 
 void AudioMixer::SetRecording(bool on) {

@@ -45,7 +45,7 @@ public:
 
     /// Starts `clip` on `channel`; returns 0 when nothing was started (no clip, unknown channel).
     /// When all voices are busy the oldest one is dropped to make room.
-    Voice Play(Channel channel, const AudioClipPtr& clip, float volumeScale, bool loop, bool oneShot);
+    Voice Play(Channel channel, const AudioClip* clip, float volumeScale, bool loop, bool oneShot);
     void Stop(Voice voice);
     void StopChannel(Channel channel);
     bool IsPlaying(Voice voice) const;
@@ -72,7 +72,8 @@ private:
     struct VoiceState {
         Voice id;
         Channel channel;
-        AudioClipPtr clip;
+        std::shared_ptr<const std::vector<float>> samples;
+        int sampleRate = 44100;
         double position = 0; // in clip frames
         float scale = 1;
         bool loop = false;

@@ -7,8 +7,8 @@
 namespace engine::audio {
 namespace {
 
-std::map<std::string, AudioClipPtr>& Clips() {
-    static std::map<std::string, AudioClipPtr> clips;
+std::map<std::string, std::unique_ptr<AudioClip>>& Clips() {
+    static std::map<std::string, std::unique_ptr<AudioClip>> clips;
     return clips;
 }
 
@@ -16,8 +16,8 @@ constexpr float C4 = 261.63f, E4 = 329.63f, G4 = 392.f, G3 = 196.f, C5 = 523.25f
                 C6 = 1046.5f;
 
 // Each effect has its own shape, so a player can tell them apart without looking.
-std::vector<AudioClipPtr> MakeStockSounds() {
-    std::vector<AudioClipPtr> out;
+std::vector<std::unique_ptr<AudioClip>> MakeStockSounds() {
+    std::vector<std::unique_ptr<AudioClip>> out;
     // A body blow: a low sine thump dropping in pitch under a short dull knock of noise.
     out.push_back(Synth(0.25f, 44100, 11)
                       .Tone(0, 0.25f, 110, 45, 1.f)
@@ -80,13 +80,16 @@ std::vector<AudioClipPtr> MakeStockSounds() {
 
 } // namespace
 
-void ClipLibrary::Register(const AudioClipPtr& clip) {
-    if (clip) Clips()[clip->name] = clip;
+void ClipLibrary::Register(std::unique_ptr<AudioClip> clip) {
+    if (clip) {
+        std::string name = clip->name;
+        Clips()[name] = std::move(clip);
+    }
 }
 
-AudioClipPtr ClipLibrary::Find(const std::string& name) {
+const AudioClip* ClipLibrary::Find(const std::string& name) {
     auto it = Clips().find(name);
-    return it == Clips().end() ? nullptr : it->second;
+    return it == Clips().end() ? nullptr : it->second.get();
 }
 
 std::vector<std::string> ClipLibrary::Names() {
@@ -99,7 +102,7 @@ std::vector<std::string> ClipLibrary::Names() {
 void ClipLibrary::RegisterStockSounds() {
     if (Find("Score")) return;
     for (auto& clip : MakeStockSounds())
-        Register(clip);
+        Register(std::move(clip));
 }
 
 } // namespace engine::audio

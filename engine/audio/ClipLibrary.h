@@ -1,6 +1,6 @@
 #pragma once
-// Audio clips by name for the run: synthesised effects are registered here at start-up and
-// looked up by whoever builds the sound table.
+// Audio clips by name for the run: synthesised effects are registered here at start-up. Asset
+// look-ups of an AudioClip by name (Assets::Load, scene and config fields) are served from here.
 #include "engine/audio/AudioClip.h"
 
 #include <string>
@@ -10,8 +10,8 @@ namespace engine::audio {
 
 class ClipLibrary {
 public:
-    static void Register(const AudioClipPtr& clip);    ///< replaces a clip of the same name
-    static AudioClipPtr Find(const std::string& name); ///< null when unknown
+    static void Register(std::unique_ptr<AudioClip> clip); ///< replaces a clip of the same name
+    static const AudioClip* Find(const std::string& name); ///< null when unknown
     static std::vector<std::string> Names();
     /// Synthesises the stock effects (Hit, Death, AttackSuccess, AttackFailed, Lose, Water, Win,
     /// ExternalHit, Score) and registers them; does nothing when they are already there.

@@ -77,7 +77,7 @@ Synth& Synth::Normalize(float peak) {
     return *this;
 }
 
-AudioClipPtr Synth::Clip(std::string name) const {
+std::unique_ptr<AudioClip> Synth::Clip(std::string name) const {
     return AudioClip::Create(std::move(name), samples, rate);
 }
 

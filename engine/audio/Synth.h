@@ -23,7 +23,7 @@ public:
     /// Scales the buffer so its loudest sample has magnitude `peak`.
     Synth& Normalize(float peak = 0.9f);
 
-    AudioClipPtr Clip(std::string name) const;
+    std::unique_ptr<AudioClip> Clip(std::string name) const;
     const std::vector<float>& Samples() const { return samples; }
 
 private:

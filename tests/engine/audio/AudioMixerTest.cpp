@@ -7,8 +7,10 @@ using namespace engine::audio;
 namespace {
 
 // A clip of constant level at 1000 Hz, mixed at 1000 Hz, so one clip frame is one output frame.
-AudioClipPtr Flat(float level, int frames, std::string name = "flat") {
-    return AudioClip::Create(std::move(name), std::vector<float>(frames, level), 1000);
+const AudioClip* Flat(float level, int frames, std::string name = "flat") {
+    static std::vector<std::unique_ptr<AudioClip>> keep;
+    keep.push_back(AudioClip::Create(std::move(name), std::vector<float>(frames, level), 1000));
+    return keep.back().get();
 }
 
 ChannelParams Params(float volume, float pitch = 1, bool mute = false, AudioMixerGroupPtr group = nullptr) {

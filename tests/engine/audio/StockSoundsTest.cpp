@@ -10,15 +10,15 @@ namespace {
 
 // Zero crossings per second over a stretch of the clip: a rough measure of pitch and noisiness.
 float CrossingRate(const AudioClip& c, float from, float to) {
-    std::size_t a = static_cast<std::size_t>(from * c.samples.size()),
-                b = static_cast<std::size_t>(to * c.samples.size());
+    std::size_t a = static_cast<std::size_t>(from * c.samples().size()),
+                b = static_cast<std::size_t>(to * c.samples().size());
     int crossings = 0;
     for (std::size_t i = a + 1; i < b; ++i)
-        crossings += (c.samples[i - 1] < 0) != (c.samples[i] < 0);
+        crossings += (c.samples()[i - 1] < 0) != (c.samples()[i] < 0);
     return crossings / (static_cast<float>(b - a) / c.sampleRate);
 }
 
-AudioClipPtr Stock(const std::string& name) {
+const AudioClip* Stock(const std::string& name) {
     ClipLibrary::RegisterStockSounds();
     auto clip = ClipLibrary::Find(name);
     EXPECT_NE(clip, nullptr) << name;
@@ -35,11 +35,11 @@ TEST(StockSounds, AllNineAreShortAudibleAndUnclipped) {
         EXPECT_GT(clip->Length(), 0.1f) << name;
         EXPECT_LT(clip->Length(), 1.5f) << name;
         float peak = 0;
-        for (float s : clip->samples)
+        for (float s : clip->samples())
             peak = std::max(peak, std::abs(s));
         EXPECT_GT(peak, 0.5f) << name;
         EXPECT_LE(peak, 1.f) << name;
-        EXPECT_LT(std::abs(clip->samples.back()), 0.01f) << name; // ends without a click
+        EXPECT_LT(std::abs(clip->samples().back()), 0.01f) << name; // ends without a click
     }
     EXPECT_EQ(ClipLibrary::Find("hit"), nullptr);
 }
