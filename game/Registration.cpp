@@ -3,8 +3,10 @@
 #include "engine/EngineRegistration.h"
 #include "engine/core/ComponentType.h"
 #include "game/control/CameraController.h"
+#include "game/control/EnemyVision.h"
 #include "game/control/InputManager.h"
 #include "game/control/Player.h"
+#include "game/control/Zone.h"
 #include "game/fighters/AnimationController.h"
 #include "game/fighters/Interactive.h"
 #include "game/fighters/LockRotation.h"
@@ -26,4 +28,6 @@ void RegisterAllComponents() {
     RegisterComponent<AnimationController>();
     RegisterComponent<LockRotation>();
     RegisterComponent<InputManager>();
+    RegisterComponent<Zone>();
+    RegisterComponent<EnemyVision>();
 }
