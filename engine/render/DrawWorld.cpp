@@ -7,10 +7,35 @@ DrawWorld& DrawWorld::Frame() {
     return frame;
 }
 
-void DrawWorld::Quad(const Mat4& world, const Rect& local, const TexturePtr& texture, const Rect& uv,
+void DrawWorld::Quad(const Mat4& world, const Rect& r, const TexturePtr& texture, const Rect& uv,
                      const Color& tint, bool depthTest) {
-    if (tint.a <= 0 || local.Empty()) return;
-    quads_.push_back({world, local, texture ? texture : Texture::White(), uv, tint, depthTest});
+    if (tint.a <= 0 || r.Empty()) return;
+    const Vec2 c[4] = {{r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()}};
+    WorldQuad q;
+    for (int i = 0; i < 4; ++i) {
+        q.corners[i] = Vec3(world * Vec4(c[i], 0, 1));
+        q.colors[i] = tint;
+    }
+    q.uv[0] = {uv.x, uv.y};
+    q.uv[1] = {uv.xMax(), uv.y};
+    q.uv[2] = {uv.xMax(), uv.yMax()};
+    q.uv[3] = {uv.x, uv.yMax()};
+    q.texture = texture ? texture : Texture::White();
+    q.depthTest = depthTest;
+    quads_.push_back(std::move(q));
+}
+
+void DrawWorld::Quad(const Vec3 corners[4], const Vec2 uv[4], const Color colors[4],
+                     const TexturePtr& texture, bool depthTest) {
+    WorldQuad q;
+    for (int i = 0; i < 4; ++i) {
+        q.corners[i] = corners[i];
+        q.uv[i] = uv[i];
+        q.colors[i] = colors[i];
+    }
+    q.texture = texture ? texture : Texture::White();
+    q.depthTest = depthTest;
+    quads_.push_back(std::move(q));
 }
 
 } // namespace engine

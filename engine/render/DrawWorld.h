@@ -1,7 +1,7 @@
 #pragma once
-// World-space textured quads for name tags, flags and other camera-facing labels. Issued during
-// the frame like Draw2D, drawn after the opaque scene with depth test (no depth write), sorted
-// from far to near, unlit, alpha-blended, then cleared.
+// World-space textured quads for name tags, flags, trails and other labels. Issued during the
+// frame like Draw2D, drawn after the opaque scene with depth test (no depth write), sorted from
+// far to near, unlit, alpha-blended, then cleared.
 #include "engine/math/Math.h"
 #include "engine/render/Rect.h"
 #include "engine/render/Texture.h"
@@ -11,21 +11,24 @@
 namespace engine {
 
 struct WorldQuad {
-    Mat4 world{1.f}; // places the quad's local XY plane in the world
-    Rect local;      // the quad's rectangle in that plane (world units)
+    Vec3 corners[4]; // world positions, in order around the quad
+    Vec2 uv[4];
+    Color colors[4];
     TexturePtr texture;
-    Rect uv{0, 0, 1, 1};
-    Color tint = Color::White();
     bool depthTest = true; // false: always on top of the scene
+    Vec3 center() const { return (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f; }
 };
 
 class DrawWorld {
 public:
     static DrawWorld& Frame();
-    /// A quad in the local XY plane of `world`; the face visible from the local -Z side reads
-    /// left-to-right along +X (like a UI canvas whose forward points away from the viewer).
+    /// A rectangle in the local XY plane of `world`. Seen from the local -Z side (like a UI canvas
+    /// facing a camera that looks along +Z), +X runs to the right and +Y up; v runs up.
     void Quad(const Mat4& world, const Rect& local, const TexturePtr& texture, const Rect& uv = {0, 0, 1, 1},
               const Color& tint = Color::White(), bool depthTest = true);
+    /// Any four corners with their UVs and colours (trails, rotated images).
+    void Quad(const Vec3 corners[4], const Vec2 uv[4], const Color colors[4], const TexturePtr& texture,
+              bool depthTest = true);
     const std::vector<WorldQuad>& quads() const { return quads_; }
     void Clear() { quads_.clear(); }
 

@@ -614,7 +614,7 @@ private:
         const Vec3 fwd = frame.camera.forward();
         for (size_t i = 0; i < quads.size(); ++i) {
             order_[i] = uint32_t(i);
-            depth[i] = glm::dot(Vec3(quads[i].world[3]) - frame.camera.position, fwd);
+            depth[i] = glm::dot(quads[i].center() - frame.camera.position, fwd);
         }
         std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
             if (quads[a].depthTest != quads[b].depthTest) return quads[a].depthTest; // on-top ones last
@@ -623,13 +623,9 @@ private:
         verts_.clear();
         for (uint32_t i : order_) {
             const WorldQuad& q = quads[i];
-            const Rect& r = q.local;
-            const Vec2 c[4] = {{r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()}};
-            const Vec2 t[4] = {
-                {q.uv.x, q.uv.y}, {q.uv.xMax(), q.uv.y}, {q.uv.xMax(), q.uv.yMax()}, {q.uv.x, q.uv.yMax()}};
             static constexpr int tri[6] = {0, 1, 2, 0, 2, 3};
             for (int k : tri)
-                verts_.push_back({Vec3(q.world * Vec4(c[k], 0, 1)), t[k], q.tint});
+                verts_.push_back({q.corners[k], q.uv[k], q.colors[k]});
         }
         glUseProgram(quad_.id);
         glUniformMatrix4fv(quad_.Loc("uMVP"), 1, GL_FALSE, glm::value_ptr(viewProj));

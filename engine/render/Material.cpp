@@ -37,10 +37,17 @@ float Material::GetFloat(const std::string& key, float fallback) const {
     return it == floats_.end() ? fallback : it->second;
 }
 
-MaterialPtr Material::Clone() const {
-    auto m = std::make_shared<Material>(*this);
+std::unique_ptr<Material> Material::Clone() const {
+    auto m = std::make_unique<Material>(*this);
     m->name = name + " (Instance)";
     return m;
+}
+
+Material* Material::Instantiate() const {
+    static uint64_t counter = 0;
+    auto m = Clone();
+    m->name = name + " (Instance " + std::to_string(++counter) + ")";
+    return Assets::Add(std::move(m));
 }
 
 const MaterialPtr& Material::Default() {
@@ -97,9 +104,9 @@ bool ParseVec2(const nlohmann::json& j, Vec2& out) {
 }
 } // namespace
 
-MaterialPtr Material::Parse(const std::string& text, const std::string& name, const std::string& baseDir,
-                            std::string* error) {
-    auto fail = [&](const std::string& what) -> MaterialPtr {
+std::unique_ptr<Material> Material::Parse(const std::string& text, const std::string& name,
+                                          const std::string& baseDir, std::string* error) {
+    auto fail = [&](const std::string& what) -> std::unique_ptr<Material> {
         if (error) *error = name + ": " + what;
         return nullptr;
     };
@@ -110,7 +117,7 @@ MaterialPtr Material::Parse(const std::string& text, const std::string& name, co
         return fail(std::string("malformed JSON: ") + e.what());
     }
     if (!j.is_object()) return fail("a material must be a JSON object");
-    auto m = std::make_shared<Material>();
+    auto m = std::make_unique<Material>();
     m->name = name;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
@@ -147,7 +154,7 @@ MaterialPtr Material::Parse(const std::string& text, const std::string& name, co
     return m;
 }
 
-MaterialPtr Material::Load(const std::string& path, std::string* error) {
+std::unique_ptr<Material> Material::Load(const std::string& path, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (error) *error = path + ": cannot open material file";

@@ -1,6 +1,9 @@
 #pragma once
 // How a surface looks: a shading model, a colour, a main texture and named float parameters.
-// Renderers share a material unless they ask for their own copy (MeshRenderer::material()).
+// Materials are assets: loaded by name from assets/materials/<name>.json (see Parse) or made in
+// code and added with Assets::Add. Renderers share a material unless they ask for their own
+// copy (MeshRenderer::material()), which is an asset of its own that lives as long as the World.
+#include "engine/core/Asset.h"
 #include "engine/math/Math.h"
 #include "engine/render/Texture.h"
 
@@ -25,7 +28,7 @@ bool ParseShading(const std::string& name, Shading& out);
 class Material;
 using MaterialPtr = std::shared_ptr<Material>;
 
-class Material {
+class Material : public Asset {
 public:
     Material() = default;
     explicit Material(Shading s, const Color& c = Color::White()) : shading(s), color(c) {}
@@ -38,12 +41,11 @@ public:
     ///    "textureScale": [x, y], "textureOffset": [x, y], "floats": {"_Name": 0.5},
     ///    "fill": "_Name"}
     /// A texture path is relative to `baseDir`. Null with a message naming `name` on a bad value.
-    static MaterialPtr Parse(const std::string& jsonText, const std::string& name, const std::string& baseDir,
-                             std::string* error);
+    static std::unique_ptr<Material> Parse(const std::string& jsonText, const std::string& name,
+                                           const std::string& baseDir, std::string* error);
     /// Reads and parses a material file; null with a message naming the file on failure.
-    static MaterialPtr Load(const std::string& path, std::string* error);
+    static std::unique_ptr<Material> Load(const std::string& path, std::string* error);
 
-    std::string name;
     Shading shading = Shading::Lit;
     Color color = Color::White();
     TexturePtr mainTexture; // null: plain colour
@@ -65,7 +67,9 @@ public:
     }
 
     /// A copy of this material with its own parameters (same texture), named "<name> (Instance)".
-    MaterialPtr Clone() const;
+    std::unique_ptr<Material> Clone() const;
+    /// Clone() kept in the current World's assets; the pointer stays valid as long as the World.
+    Material* Instantiate() const;
     /// The material used when a renderer has none.
     static const MaterialPtr& Default();
 

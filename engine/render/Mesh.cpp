@@ -1,5 +1,7 @@
 #include "engine/render/Mesh.h"
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <cmath>
 
@@ -19,6 +21,10 @@ void Tri(Mesh& m, uint32_t a, uint32_t b, uint32_t c) {
 } // namespace
 
 Mesh::Mesh() : id_(nextMeshId++) {}
+
+Mesh::Mesh(const Mesh& o)
+    : Asset(o), vertices(o.vertices), normals(o.normals), uv(o.uv), indices(o.indices), bounds_(o.bounds_),
+      id_(nextMeshId++) {}
 
 void Mesh::MarkChanged() {
     if (normals.size() != vertices.size()) RecalculateNormals();
@@ -235,6 +241,71 @@ const MeshPtr& Mesh::SharedCylinder() {
 }
 const MeshPtr& Mesh::SharedQuad() {
     static const MeshPtr m = Quad();
+    return m;
+}
+
+} // namespace engine
+
+namespace engine {
+
+std::unique_ptr<Mesh> Mesh::Primitive(const std::string& name) {
+    MeshPtr m;
+    if (name == "Cube")
+        m = Box();
+    else if (name == "Sphere")
+        m = Sphere();
+    else if (name == "Capsule")
+        m = Capsule();
+    else if (name == "Cylinder")
+        m = Cylinder();
+    else if (name == "Plane")
+        m = Plane(10, 10);
+    else if (name == "Quad")
+        m = Quad();
+    else
+        return nullptr;
+    return std::make_unique<Mesh>(*m);
+}
+
+std::unique_ptr<Mesh> Mesh::Parse(const std::string& text, const std::string& name, std::string* error) {
+    auto fail = [&](const std::string& what) -> std::unique_ptr<Mesh> {
+        if (error) *error = name + ": " + what;
+        return nullptr;
+    };
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        return fail(std::string("malformed JSON: ") + e.what());
+    }
+    if (!j.is_object() || !j.contains("vertices") || !j.contains("indices"))
+        return fail("a mesh needs \"vertices\" and \"indices\"");
+    auto numbers = [](const nlohmann::json& a, std::vector<float>& out) {
+        if (!a.is_array()) return false;
+        for (const auto& e : a) {
+            if (!e.is_number()) return false;
+            out.push_back(e.get<float>());
+        }
+        return true;
+    };
+    std::vector<float> v, uv;
+    if (!numbers(j["vertices"], v) || v.size() % 3 != 0) return fail("vertices must be x, y, z numbers");
+    if (j.contains("uv") && (!numbers(j["uv"], uv) || uv.size() != v.size() / 3 * 2))
+        return fail("uv must hold u, v for every vertex");
+    auto m = std::make_unique<Mesh>();
+    m->name = name;
+    for (size_t i = 0; i < v.size(); i += 3)
+        m->vertices.push_back({v[i], v[i + 1], v[i + 2]});
+    for (size_t i = 0; i < uv.size(); i += 2)
+        m->uv.push_back({uv[i], uv[i + 1]});
+    const auto& idx = j["indices"];
+    if (!idx.is_array() || idx.size() % 3 != 0) return fail("indices must be whole triangles");
+    for (const auto& e : idx) {
+        if (!e.is_number_unsigned() || e.get<uint64_t>() >= m->vertices.size())
+            return fail("index " + e.dump() + " is not a vertex");
+        m->indices.push_back(e.get<uint32_t>());
+    }
+    m->MarkChanged();
     return m;
 }
 

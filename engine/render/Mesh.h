@@ -3,6 +3,7 @@
 // wind clockwise seen from their front side in the engine's left-handed world, that is
 // cross(b - a, c - a) points out of the front. The GL backend
 // uploads a mesh on first use and again when its version changes.
+#include "engine/core/Asset.h"
 #include "engine/math/Math.h"
 
 #include <cstdint>
@@ -21,10 +22,11 @@ struct Bounds {
 class Mesh;
 using MeshPtr = std::shared_ptr<Mesh>;
 
-class Mesh {
+class Mesh : public Asset {
 public:
     Mesh();
-    std::string name;
+    Mesh(const Mesh& other); // a copy is a new mesh with its own id
+    Mesh& operator=(const Mesh&) = delete;
     std::vector<Vec3> vertices;
     std::vector<Vec3> normals; // one per vertex; computed by RecalculateNormals if left empty
     std::vector<Vec2> uv;      // one per vertex or empty
@@ -55,6 +57,12 @@ public:
     static const MeshPtr& SharedCapsule();
     static const MeshPtr& SharedCylinder();
     static const MeshPtr& SharedQuad();
+    /// A primitive by its asset name ("Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad").
+    static std::unique_ptr<Mesh> Primitive(const std::string& name);
+    /// A triangle mesh from JSON: {"vertices": [x, y, z, ...], "indices": [...], "uv": [u, v, ...]}
+    /// (normals are computed). Null with a message naming `name` on a bad file.
+    static std::unique_ptr<Mesh> Parse(const std::string& jsonText, const std::string& name,
+                                       std::string* error);
 
 private:
     Bounds bounds_;

@@ -1,51 +1,35 @@
 #pragma once
-// Draws a frame: each camera's render list (lowest depth first), the world-space quads, then the
-// UI's 2D batch over everything. Owns the back end. The active renderer is the one the scene's
-// render hook draws with; headless runs use one over the null back end.
-#include "engine/render/RenderBackend.h"
-
-#include <memory>
-#include <string>
-#include <vector>
+// Base of the components that draw something: a shared material, or the renderer's own copy
+// of it once material() is asked for (changes then affect this renderer only).
+#include "engine/core/Component.h"
+#include "engine/core/ComponentType.h"
+#include "engine/render/Material.h"
 
 namespace engine {
 
-struct CameraPass {
-    FrameSetup frame;
-    const RenderList* list = nullptr;
-    float depth = 0;            // cameras draw in increasing depth
-    bool drawWorldQuads = true; // name tags and labels
-};
+class RenderList;
+struct CameraView;
 
-class Renderer {
+class Renderer : public Component {
 public:
-    explicit Renderer(std::unique_ptr<RenderBackend> backend);
-    ~Renderer();
+    Material* sharedMaterial = nullptr; // null: the default material
+    bool castShadows = true;
+    bool receiveShadows = true;
+    int sortingOrder = 0; // transparent things with a higher order draw on top
 
-    static Renderer* Active();
-    /// Makes `r` the active renderer (null: none). The platform loop sets it.
-    static void SetActive(Renderer* r);
+    /// This renderer's own material: a copy of the shared one, made on first use and then kept.
+    Material* material();
+    void SetMaterial(Material* m) { sharedMaterial = m; }
 
-    RenderBackend& backend() { return *backend_; }
-    bool IsNull() const { return backend_->IsNull(); }
+    /// Adds what this renderer draws this frame. `view` is the main camera (for camera-facing
+    /// geometry), or null when there is none.
+    virtual void Collect(RenderList& list, const CameraView* view) = 0;
 
-    /// Draws one frame of `width` x `height` pixels (0: the target's own size), clears the
-    /// frame's Draw2D and DrawWorld batches, and presents.
-    void RenderFrame(int width, int height, std::vector<CameraPass>& passes);
-    /// Writes the last frame as a PNG. False with a message if the back end has no pixels.
-    bool SaveScreenshot(const std::string& path, std::string* error);
-    /// Saves the next frame as a PNG right before it is presented (works on a window too).
-    void RequestScreenshot(const std::string& path) { pendingScreenshot_ = path; }
-    /// The outcome of the last requested screenshot: empty on success.
-    const std::string& lastScreenshotError() const { return screenshotError_; }
-
-    double lastCpuMilliseconds = 0; // CPU time of the last RenderFrame, GL waits included
-    size_t frameCount = 0;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
-    std::unique_ptr<RenderBackend> backend_;
-    PreparedView prepared_;
-    std::string pendingScreenshot_, screenshotError_;
+    Material* instance_ = nullptr;
 };
 
 } // namespace engine

@@ -1,7 +1,7 @@
 // Renders small scenes with the OpenGL back end into an offscreen framebuffer (under Xvfb, or
 // SDL's offscreen driver) and checks pixel colours where the camera puts things. These tests
 // fail, never skip, when no GL context can be made.
-#include "engine/render/Renderer.h"
+#include "engine/render/FrameRenderer.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ protected:
         std::string err;
         auto backend = CreateGlOffscreenBackend(W, H, &err);
         if (backend)
-            renderer = new Renderer(std::move(backend));
+            renderer = new FrameRenderer(std::move(backend));
         else
             error = err;
     }
@@ -65,7 +65,7 @@ protected:
         list.Add(it);
     }
 
-    static inline Renderer* renderer = nullptr;
+    static inline FrameRenderer* renderer = nullptr;
     static inline std::string error;
     ImageData image;
 };

@@ -1,5 +1,5 @@
 #include "engine/render/RenderList.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/FrameRenderer.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ Mat4 At(Vec3 p) {
     return glm::translate(Mat4(1.f), p);
 }
 
-struct Scene {
+struct Items {
     MaterialPtr solid = Material::Create(Shading::Lit, Color::Red());
     MaterialPtr glass = Material::Create(Shading::Transparent, Color(1, 1, 1, 0.5f));
     RenderList list;
@@ -34,7 +34,7 @@ FrameSetup LookingAlongZ() {
 } // namespace
 
 TEST(RenderList, CullsWhatTheCameraCannotSeeAndSortsTransparentFarToNear) {
-    Scene s;
+    Items s;
     s.Add(s.solid.get(), {0, 0, 0});   // 0 ahead
     s.Add(s.solid.get(), {0, 0, -30}); // 1 behind the camera
     s.Add(s.solid.get(), {500, 0, 5}); // 2 far off to the side
@@ -51,7 +51,7 @@ TEST(RenderList, CullsWhatTheCameraCannotSeeAndSortsTransparentFarToNear) {
 // A caster off screen still throws its shadow into view, so shadow casters are chosen around
 // the viewed area, not by the view frustum; unlit and transparent items cast none.
 TEST(RenderList, ShadowCastersIncludeNearbyOffscreenSolidsOnly) {
-    Scene s;
+    Items s;
     s.Add(s.solid.get(), {0, 0, 0});   // 0 in view
     s.Add(s.solid.get(), {0, 0, -11}); // 1 just behind the camera, near the viewed area
     s.Add(s.glass.get(), {0, 0, 3});   // 2 transparent
@@ -84,9 +84,9 @@ TEST(RenderList, SkipsItemsWithoutGeometry) {
 
 // The null renderer runs the same culling and counting as a real one and clears the frame's
 // batches, so headless runs do not pile up quads.
-TEST(Renderer, NullBackendCountsTheFrameAndClearsItsBatches) {
-    Renderer r(CreateNullBackend());
-    Scene s;
+TEST(FrameRenderer, NullBackendCountsTheFrameAndClearsItsBatches) {
+    FrameRenderer r(CreateNullBackend());
+    Items s;
     s.Add(s.solid.get(), {0, 0, 0});
     s.Add(s.solid.get(), {0, 0, -30});
     std::vector<CameraPass> passes(1);

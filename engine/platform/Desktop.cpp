@@ -1,0 +1,223 @@
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/AppOptions.h"
+#include "engine/platform/DataDirectory.h"
+#include "engine/platform/FramePacer.h"
+#include "engine/platform/SdlInput.h"
+#include "engine/platform/Window.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/RenderSystem.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace engine {
+
+namespace {
+
+bool SetUpDataDirectory(const AppOptions& o) {
+    std::string err;
+    const std::string dir = ResolveDataDirectory(o.dataDir, &err);
+    if (dir.empty()) {
+        std::fprintf(stderr, "brawl: %s\n", err.c_str());
+        return false;
+    }
+    Application::SetPersistentDataPath(dir);
+    return true;
+}
+
+// Owns the World for the run unless the caller already made one.
+struct WorldScope {
+    std::optional<World> own;
+    World* world;
+    WorldScope() {
+        if (World* w = World::currentOrNull())
+            world = w;
+        else
+            world = &own.emplace();
+    }
+};
+
+bool Start(const AppOptions& o) {
+    RegisterRenderComponents();
+    RenderSystem::Get();
+    if (!o.start) return true;
+    std::string err;
+    if (!o.start(&err)) {
+        std::fprintf(stderr, "brawl: %s\n", err.empty() ? "the first scene did not open" : err.c_str());
+        return false;
+    }
+    return true;
+}
+
+float FrameSeconds(float requested) {
+    if (requested > 0) return requested;
+    const int fps = Application::targetFrameRate();
+    return 1.f / float(fps > 0 ? fps : 60);
+}
+
+} // namespace
+
+int RunWindowed(const AppOptions& o) {
+    if (!SetUpDataDirectory(o)) return 1;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "brawl: cannot start SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    std::string err;
+    auto window = Window::Open(o.title, o.width, o.height, o.fullscreen, &err);
+    if (!window) {
+        std::fprintf(stderr, "brawl: %s\n", err.c_str());
+        SDL_Quit();
+        return 1;
+    }
+    auto backend = CreateGlWindowBackend(window->NativeHandle(), o.vsync, &err);
+    if (!backend) {
+        std::fprintf(stderr, "brawl: %s\n", err.c_str());
+        window.reset();
+        SDL_Quit();
+        return 1;
+    }
+    int w = 0, h = 0;
+    window->DrawableSize(w, h);
+    Application::SetHeadless(false);
+    Application::SetScreenSize(w, h);
+    int exitCode = 0;
+    {
+        FrameRenderer renderer(std::move(backend));
+        FrameRenderer::SetActive(&renderer);
+        WorldScope scope;
+        SdlInput::OpenControllers();
+        if (!Start(o)) {
+            exitCode = 2;
+        } else {
+            FramePacer pacer;
+            const double freq = double(SDL_GetPerformanceFrequency());
+            auto now = [&] { return double(SDL_GetPerformanceCounter()) / freq; };
+            double last = now();
+            bool minimised = false, quit = false;
+            int shots = 0;
+            while (!quit && !Application::quitRequested()) {
+                SDL_Event e;
+                while (SDL_PollEvent(&e)) {
+                    int ww = 0, wh = 0;
+                    SDL_GetWindowSize(static_cast<SDL_Window*>(window->NativeHandle()), &ww, &wh);
+                    window->DrawableSize(w, h);
+                    const float scale = ww > 0 ? float(w) / float(ww) : 1.f;
+                    switch (e.type) {
+                    case SDL_QUIT:
+                        quit = true;
+                        break;
+                    case SDL_APP_WILLENTERBACKGROUND:
+                        if (!minimised) Application::NotifyPause(true);
+                        minimised = true;
+                        break;
+                    case SDL_APP_DIDENTERFOREGROUND:
+                        if (minimised) Application::NotifyPause(false);
+                        minimised = false;
+                        last = now();
+                        break;
+                    case SDL_WINDOWEVENT:
+                        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised) {
+                            minimised = true;
+                            Application::NotifyPause(true);
+                        } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                                    e.window.event == SDL_WINDOWEVENT_SHOWN) &&
+                                   minimised) {
+                            minimised = false;
+                            Application::NotifyPause(false);
+                            last = now(); // no catch-up for the time spent minimised
+                        } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                            Application::SetScreenSize(w, h);
+                        }
+                        break;
+                    case SDL_KEYDOWN:
+                        if (e.key.repeat) break;
+                        if (e.key.keysym.sym == SDLK_F11 ||
+                            (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
+                            window->ToggleFullscreen();
+                            continue;
+                        }
+                        if (e.key.keysym.sym == SDLK_F12) {
+                            renderer.RequestScreenshot(Application::PersistentDataPath() + "screenshot-" +
+                                                       std::to_string(++shots) + ".png");
+                            continue;
+                        }
+                        break;
+                    default:
+                        break;
+                    }
+                    SdlInput::Handle(e, w, h, scale);
+                }
+                if (quit) break;
+                if (minimised) {
+                    SDL_WaitEventTimeout(nullptr, 100);
+                    continue;
+                }
+                const double t = now();
+                const float dt = float(t - last);
+                last = t;
+                scope.world->Frame(dt);
+                const double wait = pacer.WaitBefore(now(), Application::targetFrameRate());
+                if (wait > 0.0005) SDL_Delay(Uint32(wait * 1000.0));
+            }
+            Application::NotifyQuit();
+        }
+        SdlInput::Shutdown();
+        FrameRenderer::SetActive(nullptr);
+    }
+    window.reset();
+    SDL_Quit();
+    return exitCode;
+}
+
+int RunScreenshot(const AppOptions& o) {
+    if (o.screenshotPath.empty()) {
+        std::fprintf(stderr, "brawl: no screenshot file given\n");
+        return 1;
+    }
+    if (!SetUpDataDirectory(o)) return 1;
+    std::string err;
+    auto backend = CreateGlOffscreenBackend(o.width, o.height, &err);
+    if (!backend) {
+        std::fprintf(stderr, "brawl: cannot render offscreen: %s\n", err.c_str());
+        return 1;
+    }
+    Application::SetHeadless(false);
+    Application::SetScreenSize(o.width, o.height);
+    int exitCode = 0;
+    {
+        FrameRenderer renderer(std::move(backend));
+        FrameRenderer::SetActive(&renderer);
+        WorldScope scope;
+        if (!Start(o)) {
+            exitCode = 2;
+        } else {
+            const int frames = o.frames < 1 ? 1 : o.frames;
+            for (int i = 0; i < frames && !Application::quitRequested(); ++i) {
+                if (i == frames - 1) renderer.RequestScreenshot(o.screenshotPath);
+                scope.world->Frame(FrameSeconds(o.frameSeconds));
+            }
+            if (renderer.frameCount == 0) {
+                std::fprintf(stderr, "brawl: no frame was rendered, no screenshot written\n");
+                exitCode = 1;
+            } else if (!renderer.lastScreenshotError().empty()) {
+                std::fprintf(stderr, "brawl: %s\n", renderer.lastScreenshotError().c_str());
+                exitCode = 1;
+            } else {
+                std::printf("wrote %s (%dx%d, %d frames)\n", o.screenshotPath.c_str(), o.width, o.height,
+                            frames);
+            }
+            Application::NotifyQuit();
+        }
+        FrameRenderer::SetActive(nullptr);
+    }
+    SDL_Quit();
+    return exitCode;
+}
+
+} // namespace engine
