@@ -29,5 +29,7 @@ struct Sprite : public Asset {
         return s;
     }
 };
+/// Shared ownership for sprites made in code (UI images); scene fields use Sprite* assets.
+using SpritePtr = std::shared_ptr<Sprite>;
 
 } // namespace engine

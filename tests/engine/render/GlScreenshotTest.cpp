@@ -1,7 +1,12 @@
 // Renders small scenes with the OpenGL back end into an offscreen framebuffer (under Xvfb, or
 // SDL's offscreen driver) and checks pixel colours where the camera puts things. These tests
 // fail, never skip, when no GL context can be made.
+#include "engine/core/Application.h"
+#include "engine/core/Object.h"
+#include "engine/render/Camera.h"
 #include "engine/render/FrameRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -177,4 +182,57 @@ TEST_F(GlScreenshot, SavesTheFrameAsAPngRightSideUp) {
     ASSERT_TRUE(ReadImageFile(path, back, &err)) << err;
     EXPECT_EQ(back.rgba, image.rgba);
     EXPECT_EQ(back.rgba[(size_t(H - 1) * W) * 4], 255); // still at the top after the round trip
+}
+
+// The components through the World's frame loop: a camera object and a red cube's MeshRenderer
+// draw into the active renderer, a second camera with a higher depth and no clear draws over the
+// first, and a disabled renderer draws nothing.
+TEST_F(GlScreenshot, CameraAndMeshRendererComponentsDrawThroughTheFrameLoop) {
+    RegisterRenderComponents();
+    World world;
+    Application::SetScreenSize(W, H);
+    FrameRenderer::SetActive(renderer);
+    Object* cam = Object::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform().SetPosition({0, 0, -10});
+    Camera* camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = Sky;
+    Object* cube = Object::Create("Cube");
+    cube->transform().SetPosition({2, 0, 0});
+    auto* mr = cube->AddComponent<MeshRenderer>();
+    mr->mesh = Assets::Load<Mesh>("Cube");
+    ASSERT_TRUE(mr->mesh);
+    mr->material()->color = Color(0.9f, 0.1f, 0.1f);
+    mr->material()->shading = Shading::Unlit;
+    Object* hidden = Object::Create("Hidden");
+    hidden->transform().SetPosition({-2, 0, 0});
+    auto* off = hidden->AddComponent<MeshRenderer>();
+    off->mesh = mr->mesh;
+    off->SetEnabled(false);
+
+    world.Frame(1.f / 30);
+    ASSERT_TRUE(renderer->backend().ReadPixels(image));
+    EXPECT_EQ(Camera::main(), camera);
+    const Vec2 at = Vec2(camera->WorldToScreenPoint({2, 0, 0}));
+    EXPECT_TRUE(Near(At(at), {0.9f, 0.1f, 0.1f})) << at.x << "," << at.y;
+    EXPECT_TRUE(Near(At(Vec2(camera->WorldToScreenPoint({-2, 0, 0}))), Sky));
+
+    // An overlay camera (no clear, higher depth) looking at a green cube far off to the side.
+    Object* cam2 = Object::Create("Overlay Camera");
+    cam2->transform().SetPosition({100, 0, -10});
+    Camera* overlay = cam2->AddComponent<Camera>();
+    overlay->depth = 1;
+    overlay->clear = false;
+    Object* green = Object::Create("Green");
+    green->transform().SetPosition({100, 0, 0});
+    green->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
+    auto* gr = green->AddComponent<MeshRenderer>();
+    gr->mesh = mr->mesh;
+    gr->material()->color = Color(0.1f, 0.9f, 0.1f);
+    gr->material()->shading = Shading::Unlit;
+    world.Frame(1.f / 30);
+    ASSERT_TRUE(renderer->backend().ReadPixels(image));
+    EXPECT_TRUE(Near(At({W / 2.f, H / 2.f}), {0.1f, 0.9f, 0.1f}));
+    EXPECT_TRUE(Near(At(at), {0.9f, 0.1f, 0.1f})); // the first camera's picture stays
+    FrameRenderer::SetActive(nullptr);
 }
