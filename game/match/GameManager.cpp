@@ -35,16 +35,16 @@ void GameManager::UnRegisterToFight(Interactive* self) {
 void GameManager::CheckWinOfLose(Interactive* self) {
     // Once lost or won, a match stays so: a later departure (the winner falling off after the
     // victory, enemies falling after a loss) starts no second end-of-match step.
-    if (decided_) return;
+    if (decided()) return;
     if (self && self->GetComponent<PlayerInteractive>()) {
-        decided_ = true;
+        outcome_ = Outcome::Loss;
         if (UI::instance) UI::instance->SetGame(false);
         Vesk::Delegate::Schedule(*this, 1.0f, [this] { EndOfMatch(); });
         Audio::Play(AudioList::Lose);
         return;
     }
     if (fighters.size() == 1 && fighters[0] && fighters[0]->GetComponent<PlayerInteractive>()) {
-        decided_ = true;
+        outcome_ = Outcome::Victory;
         Interactive* winner = fighters[0].get();
         Audio::Play(AudioList::Win);
         if (UI::instance) UI::instance->SetGame(true);

@@ -27,10 +27,12 @@ public:
     void StartGame() {}
     void FinishGame() {}
 
-    /// Whether the outcome of this match has been decided (a decided match stays decided).
-    bool decided() const { return decided_; }
+    enum class Outcome { Open, Victory, Loss };
+    /// The outcome once decided (a decided match stays decided).
+    Outcome outcome() const { return outcome_; }
+    bool decided() const { return outcome_ != Outcome::Open; }
 
 private:
     void EndOfMatch();
-    bool decided_ = false;
+    Outcome outcome_ = Outcome::Open;
 };
