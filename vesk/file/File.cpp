@@ -1,0 +1,182 @@
+#include "vesk/file/File.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "vesk/file/CipherSettings.h"
+#include "vesk/file/RecordFile.h"
+#include "vesk/file/SaveFileCodec.h"
+#include "vesk/file/SaveFileError.h"
+
+#include <algorithm>
+#include <exception>
+#include <thread>
+
+namespace Vesk {
+
+namespace {
+
+/// Lines gathered on a worker thread and written to the log by the thread that waited for it.
+struct LogLines {
+    std::vector<std::pair<engine::LogLevel, std::string>> lines;
+    void Add(engine::LogLevel level, std::string text) { lines.emplace_back(level, std::move(text)); }
+    void Flush() {
+        for (auto& [level, text] : lines)
+            engine::Log::Write(level, text);
+        lines.clear();
+    }
+};
+
+std::string loadedCipherFrom; // the settings file Cryptography holds the values of
+
+/// The record of `path`, read through `codec`; throws SaveFileError when the file is unreadable.
+void ReadRecord(const std::string& path, const std::function<void(std::string_view)>& read) {
+    const std::string json = SaveFileCodec::Decode(RecordFile::Read(path, SaveFileCodec::MaxFileBytes()));
+    read(json);
+}
+
+void WriteRecord(const std::string& path, const std::string& json) {
+    RecordFile::Write(path, SaveFileCodec::Encode(json));
+}
+
+} // namespace
+
+void File::RunOnWorker(const std::function<void()>& work) {
+    std::exception_ptr error;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    });
+    worker.join();
+    if (error) std::rethrow_exception(error);
+}
+
+bool File::EnsureCipher() {
+    const std::string dir = engine::Application::PersistentDataPath();
+    const std::string settingsPath = CipherSettings::PathFor(dir);
+    if (!loadedCipherFrom.empty() && loadedCipherFrom == settingsPath) return true;
+    std::vector<std::string> messages;
+    try {
+        CipherSettings s =
+            CipherSettings::LoadOrProvision(dir.empty() ? "." : dir, Device::Settings().fileType, messages);
+        for (auto& m : messages)
+            engine::Log::Warning(m);
+        s.Apply();
+        loadedCipherFrom = settingsPath;
+        return true;
+    } catch (const SaveFileError& e) {
+        for (auto& m : messages)
+            engine::Log::Warning(m);
+        engine::Log::Error(std::string(e.what()) +
+                           "; save files are neither read nor written until it is fixed.");
+        return false;
+    }
+}
+
+void File::OpenPath(const std::string& path, const Codec& codec) {
+    const Device& device = Device::Settings();
+    const bool logErrors = HasFlag(device.logType, LogType::Error);
+    FileDelegate::Init();
+    if (!EnsureCipher()) return; // the defaults, and the files stay untouched
+
+    LogLines log;
+    auto writeDefaults = [&] {
+        try {
+            WriteRecord(path, codec.write());
+        } catch (const std::exception& e) {
+            log.Add(engine::LogLevel::Error, "Can't write the save file " + path + ": " + e.what());
+        }
+    };
+    try {
+        RunOnWorker([&] {
+            RecordFile::RemoveLeftovers(path);
+            if (!RecordFile::Exists(path)) return writeDefaults();
+            try {
+                return ReadRecord(path, codec.read);
+            } catch (const SaveFileError& e) {
+                if (logErrors) {
+                    log.Add(engine::LogLevel::Error, unreadableMessage);
+                    log.Add(engine::LogLevel::Error, path + ": " + e.what() + "; the file is kept as " +
+                                                         RecordFile::CorruptPath(path));
+                }
+            }
+            bool movedAside = true;
+            try {
+                RecordFile::MoveAside(path);
+            } catch (const SaveFileError& e) {
+                log.Add(engine::LogLevel::Error, e.what());
+                movedAside = false;
+            }
+            const std::string bak = RecordFile::BackupPath(path);
+            if (RecordFile::Exists(bak)) {
+                try {
+                    ReadRecord(bak, codec.read);
+                    if (logErrors) log.Add(engine::LogLevel::Warning, path + ": restored from " + bak);
+                } catch (const SaveFileError& e) {
+                    if (logErrors)
+                        log.Add(engine::LogLevel::Error,
+                                bak + " is unreadable too (" + e.what() + "); defaults are used");
+                }
+            }
+            // The restored record, or the defaults. A file that could not be moved aside is not
+            // written over: a save would make the unreadable file the ".bak".
+            if (movedAside) writeDefaults();
+        });
+    } catch (const std::exception& e) {
+        log.Add(engine::LogLevel::Error, "Can't open the save file " + path + ": " + e.what());
+    }
+    log.Flush();
+}
+
+void File::Register(const std::string& path, std::function<bool()> save) {
+    const Device& device = Device::Settings();
+    FileDelegate& delegate = FileDelegate::instance();
+    if (std::find(delegate.openedFiles.begin(), delegate.openedFiles.end(), path) ==
+        delegate.openedFiles.end()) {
+        delegate.openedFiles.push_back(path);
+        auto logSave = [path](const char* event) {
+            if (HasFlag(Device::Settings().logType, LogType::Info))
+                engine::Log::Info(String::format("File saved, event {0}\n{1}", event, path));
+        };
+        delegate.onQuit.Add([save, logSave] {
+            logSave("OnQuit");
+            save();
+        });
+        if (HasFlag(device.saveEvent, SaveEvent::OnPause))
+            delegate.onPause.Add([save, logSave](bool paused) {
+                if (!paused) return;
+                logSave("OnPause");
+                save();
+            });
+    }
+    if (HasFlag(device.logType, LogType::Info)) engine::Log::Info("File Openned.\n" + path);
+}
+
+bool File::SavePath(const std::string& path, const std::function<std::string()>& json) {
+    if (path.empty()) {
+        engine::Log::Error("Can't save a record that was never opened: it has no path.");
+        return false;
+    }
+    if (!EnsureCipher()) return false;
+    try {
+        const std::string text = json();
+        RunOnWorker([&] { WriteRecord(path, text); });
+        return true;
+    } catch (const std::exception& e) {
+        // Always reported: the player's progress is not on disk.
+        engine::Log::Error("Can't save " + path + ": " + e.what() + "; the previous file is kept.");
+        return false;
+    }
+}
+
+void File::Delete(const std::string& path) {
+    try {
+        RecordFile::Remove(path);
+    } catch (const SaveFileError& e) {
+        engine::Log::Error(e.what());
+    }
+}
+
+} // namespace Vesk
