@@ -6,6 +6,7 @@
 #include "game/control/EnemyVision.h"
 #include "game/control/InputManager.h"
 #include "game/control/Player.h"
+#include "game/control/TouchCamera.h"
 #include "game/control/Zone.h"
 #include "game/fighters/AnimationController.h"
 #include "game/fighters/Interactive.h"
@@ -30,4 +31,5 @@ void RegisterAllComponents() {
     RegisterComponent<InputManager>();
     RegisterComponent<Zone>();
     RegisterComponent<EnemyVision>();
+    RegisterComponent<TouchCamera>();
 }

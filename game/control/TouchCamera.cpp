@@ -1,7 +1,14 @@
 #include "game/control/TouchCamera.h"
 
+#include "engine/core/Object.h"
+#include "engine/core/Reflection.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+
 #include <algorithm>
 #include <cmath>
+
+ENGINE_DEFINE_COMPONENT(TouchCamera)
 
 using namespace engine;
 
@@ -60,4 +67,21 @@ void TouchCamera::Step(const std::vector<Vec2>& touches, Vec2 screen, Pose& pose
     slots[1] = b;
     oldTouchVector = newVector;
     oldTouchDistance = newDistance;
+}
+
+engine::Camera* TouchCamera::Camera() {
+    if (!camera) camera = GetComponent<engine::Camera>();
+    return camera.get();
+}
+
+void TouchCamera::Update() {
+    engine::Camera* cam = Camera();
+    if (!cam) return;
+    std::vector<Vec2> touches;
+    for (int i = 0; i < Input::TouchCount() && i < 2; ++i)
+        touches.push_back(Input::GetTouch(i).position);
+    Pose pose{transform().position(), transform().rotation(), cam->orthographicSize};
+    Step(touches, Vec2(static_cast<float>(cam->pixelWidth()), static_cast<float>(cam->pixelHeight())), pose);
+    transform().SetPositionAndRotation(pose.position, pose.rotation);
+    cam->orthographicSize = pose.orthographicSize;
 }

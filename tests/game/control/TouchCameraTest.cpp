@@ -1,5 +1,11 @@
 #include "game/control/TouchCamera.h"
 
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/render/Camera.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,14 +34,14 @@ Vec2 Rotated(Vec2 v, float degrees) {
 }
 
 struct TouchCameraTest : ::testing::Test {
-    TouchCamera cam;
+    std::unique_ptr<TouchCamera> cam = std::make_unique<TouchCamera>(); // the gesture logic alone
     TouchCamera::Pose pose;
     void SetUp() override {
         pose.position = Vec3(1, 2, -10);
         pose.rotation = math::Euler(0, 0, 30); // rolled, so "local y" differs from world y
         pose.orthographicSize = 4;
     }
-    void Frame(std::vector<Vec2> touches) { cam.Step(touches, kScreen, pose); }
+    void Frame(std::vector<Vec2> touches) { cam->Step(touches, kScreen, pose); }
 };
 
 } // namespace
@@ -77,7 +83,7 @@ TEST_F(TouchCameraTest, TwoFingerGesturesKeepTheSceneUnderBothFingers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        cam = TouchCamera();
+        cam = std::make_unique<TouchCamera>();
         const TouchCamera::Pose start = pose;
         Frame({c.a0, c.b0});
         ExpectNear(pose.position, start.position); // the gesture's first frame only records
@@ -104,7 +110,7 @@ TEST_F(TouchCameraTest, LiftingOneOfTwoFingersRestartsTheDragWithoutAJump) {
 }
 
 TEST_F(TouchCameraTest, AThirdFingerIsIgnored) {
-    TouchCamera other = cam;
+    TouchCamera other;
     TouchCamera::Pose otherPose = pose;
     Frame({{300, 300}, {500, 300}, {50, 50}});
     Frame({{250, 320}, {560, 280}, {700, 500}});
@@ -128,4 +134,31 @@ TEST_F(TouchCameraTest, FingersOnOnePixelOnlyPanAndNeverBreakTheCamera) {
     Frame({{400, 300}, {400, 300}});
     Frame({{420, 300}, {420, 300}});
     ExpectNear(pose.position, start - pose.rotation * Vec3(20 * 2 * 4 / kScreen.y, 0, 0));
+}
+
+TEST(TouchCameraComponent, FollowsTheFingersOnTheCameraOfItsObject) {
+    World world;
+    Input::Reset();
+    Object* o = Object::Create("Camera");
+    auto* camera = o->AddComponent<Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 3;
+    auto* touch = o->AddComponent<TouchCamera>();
+    EXPECT_EQ(touch->Camera(), camera);
+    const float h = static_cast<float>(camera->pixelHeight());
+
+    ScriptedInput in;
+    in.BeginTouch(0, {100, 100});
+    world.Frame(1.f / 60);
+    in.MoveTouch(0, {100, 100 + h / 2});
+    world.Frame(1.f / 60);
+    ExpectNear(o->transform().position(), Vec3(0, -3, 0)); // half the screen: one orthographic size
+
+    in.BeginTouch(1, {300, 100 + h / 2});
+    world.Frame(1.f / 60);
+    in.MoveTouch(0, {0, 100 + h / 2});
+    in.MoveTouch(1, {400, 100 + h / 2});
+    world.Frame(1.f / 60);
+    EXPECT_NEAR(camera->orthographicSize, 1.5f, 1e-4);
+    Input::Reset();
 }
