@@ -2,6 +2,8 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipLibrary.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 
@@ -13,6 +15,13 @@ namespace {
 // Advances the mixer by each frame's real time when no sound device runs (headless, tests).
 struct AudioClock : WorldModule {
     AudioClock() {
+        // A game with a window plays through the sound device, opened with the first source.
+        static bool triedDevice = false;
+        if (!Application::isHeadless() && !triedDevice) {
+            triedDevice = true;
+            std::string error;
+            if (!AudioSystem::Get().OpenDevice(&error)) Log::Warning("No sound: " + error);
+        }
         World* w = &World::current();
         w->AddHook(HookPhase::FrameEnd, 0, [w] { AudioSystem::Get().Update(w->time().unscaledDeltaTime); });
     }

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"

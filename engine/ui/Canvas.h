@@ -29,7 +29,7 @@ public:
     /// The canvas's own rectangle in canvas units (lower-left at the origin).
     Rect RootRect() const;
 
-    /// Size of the screen the UI is drawn on, pixels. The renderer keeps it current; tests set it.
+    /// Size of the screen the UI is drawn on, pixels: the application's screen size.
     static void SetScreenSize(Vec2 pixels);
     static Vec2 ScreenSize();
 

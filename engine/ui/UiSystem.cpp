@@ -15,7 +15,8 @@ namespace {
 void RegisterDrawPass() {
     static const int id = Draw2D::AddPass(
         [](Draw2D& draw, int w, int h) {
-            Canvas::SetScreenSize(Vec2(static_cast<float>(w), static_cast<float>(h)));
+            (void)w;
+            (void)h;
             if (UiSystem* ui = UiSystem::Find())
                 ui->Draw(draw);
             else
