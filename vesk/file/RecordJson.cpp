@@ -1,5 +1,8 @@
 #include "vesk/file/RecordJson.h"
 
+#include "engine/core/Asset.h"
+#include "engine/core/World.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -40,7 +43,7 @@ Out ToJson(const engine::Color32& v) {
                {"b", std::int32_t(v.b)},
                {"a", std::int32_t(v.a)}};
 }
-Out ToJson(const engine::SpritePtr& v) {
+Out ToJson(engine::Sprite* const& v) {
     if (!v) return nullptr;
     return v->name;
 }
@@ -136,14 +139,17 @@ void FromJson(const In& j, engine::Color32& v) {
     byte("a", v.a);
 }
 
-void FromJson(const In& j, engine::SpritePtr& v) {
+void FromJson(const In& j, engine::Sprite*& v) {
     if (j.is_null()) return void(v = nullptr);
     if (!j.is_string()) WrongType("sprite name");
     const auto& name = j.get_ref<const std::string&>();
-    if (RecordJson::spriteByName)
-        if ((v = RecordJson::spriteByName(name))) return;
-    v = std::make_shared<engine::Sprite>();
-    v->name = name;
+    if (!engine::World::currentOrNull())
+        throw SaveFileError("a sprite cannot be read without a running World");
+    if ((v = engine::Assets::Find<engine::Sprite>(name))) return;
+    if ((v = engine::Assets::Load<engine::Sprite>(name))) return;
+    auto placeholder = std::make_unique<engine::Sprite>();
+    placeholder->name = name;
+    v = engine::Assets::Add(std::move(placeholder));
 }
 
 } // namespace json_detail

@@ -1,5 +1,7 @@
 #pragma once
 // Records as compact JSON: one key per field, in the order the record's Fields() visits them.
+// Sprites are stored by asset name; reading one finds or loads the asset of that name, and an unknown
+// name becomes an empty sprite asset of that name, so that the name survives a later write.
 // A record declares its fields once:
 //     template <class V> void Fields(V& v) { v("enableMusic", enableMusic); v("enableSound", enableSound); }
 #include "engine/math/Math.h"
@@ -49,7 +51,7 @@ Out ToJson(const engine::Vec3& v);
 Out ToJson(const engine::Quat& v);
 Out ToJson(const engine::Color& v);
 Out ToJson(const engine::Color32& v);
-Out ToJson(const engine::SpritePtr& v);
+Out ToJson(engine::Sprite* const& v);
 
 void FromJson(const In& j, bool& v);
 void FromJson(const In& j, std::int32_t& v);
@@ -60,7 +62,7 @@ void FromJson(const In& j, engine::Vec3& v);
 void FromJson(const In& j, engine::Quat& v);
 void FromJson(const In& j, engine::Color& v);
 void FromJson(const In& j, engine::Color32& v);
-void FromJson(const In& j, engine::SpritePtr& v);
+void FromJson(const In& j, engine::Sprite*& v);
 
 template <class T>
 Out ToJson(const std::vector<T>& list);
@@ -136,10 +138,6 @@ public:
     static constexpr std::size_t maxTextBytes = 4u << 20;
     /// The deepest nesting a record needs (the preference store: record, table, list, vector).
     static constexpr int maxDepth = 8;
-
-    /// How a stored sprite name becomes a sprite again. By default a sprite that holds only the name,
-    /// so that the name survives a read and a later write.
-    static inline std::function<engine::SpritePtr(const std::string&)> spriteByName;
 
     /// Compact JSON of the record. Throws SaveFileError when it is larger than maxTextBytes.
     template <json_detail::Record T>
