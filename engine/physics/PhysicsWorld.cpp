@@ -400,6 +400,8 @@ void PhysicsWorld::Impl::RebuildJoint(PhysicsJoint& j) {
     btTransform fa = to_bt(Pose{-j.a->com, Quat(1, 0, 0, 0)} * j.frameA);
     btRigidBody* rbB = j.b ? j.b->rb.get() : &btTypedConstraint::getFixedBody();
     btTransform fb = to_bt(j.b ? Pose{-j.b->com, Quat(1, 0, 0, 0)} * j.frameB : j.frameB);
+    // With the owner as Bullet's body A, the angles read as the owner's rotation relative to the
+    // body it hangs from (checked by the hinge tests).
     j.c = std::make_unique<btGeneric6DofSpring2Constraint>(*j.a->rb, *rbB, fa, fb, RO_XYZ);
     ApplyJointSettings(j);
     AddJoint(j);
@@ -925,6 +927,13 @@ void PhysicsWorld::SetJointEnabled(PhysicsJoint* joint, bool enabled) {
         impl_->AddJoint(*joint);
     else
         impl_->RemoveJoint(*joint);
+}
+
+Vec3 PhysicsWorld::JointAngles(const Quat& rotation) {
+    btVector3 xyz;
+    btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(to_bt(glm::normalize(rotation))).transpose(),
+                                                     xyz);
+    return from_bt(xyz) * math::Rad2Deg;
 }
 
 float PhysicsWorld::JointAngle(PhysicsJoint* joint, int axis) const {

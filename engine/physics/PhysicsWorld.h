@@ -110,7 +110,10 @@ public:
     void SetJointSettings(PhysicsJoint* joint, const JointSettings& settings);
     const JointSettings& Settings(const PhysicsJoint* joint) const;
     void SetJointEnabled(PhysicsJoint* joint, bool enabled);
-    /// Current angle about one axis of the joint frame, degrees.
+    /// Angles (degrees) about the joint frame's X, Y and Z that express `rotation` of the owner's
+    /// frame relative to its rest: the spring targets that drive a joint to that rotation.
+    static Vec3 JointAngles(const Quat& rotation);
+    /// Current angle about one axis of the joint frame (the owner relative to the connected body), degrees.
     float JointAngle(PhysicsJoint* joint, int axis) const;
 
     // Simulation.

@@ -1,0 +1,134 @@
+#include "engine/physics/Physics.h"
+
+#include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/RigidBody.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+struct Settings {
+    Vec3 gravity{0.f, -9.81f, 0.f};
+    std::array<LayerMask, LayerCount> matrix;
+    uint64_t version = 1;
+    Settings() { matrix.fill(AllLayers); }
+};
+
+Settings& S() {
+    static Settings s;
+    return s;
+}
+
+RaycastHit ToHit(PhysicsSystem& sys, const ShapeHit& h) {
+    RaycastHit r;
+    r.collider = sys.ColliderOf(h.shape);
+    r.rigidbody = r.collider ? r.collider->attachedRigidbody() : nullptr;
+    r.point = h.point;
+    r.normal = h.normal;
+    r.distance = h.distance;
+    return r;
+}
+
+std::vector<Collider*> ToColliders(PhysicsSystem& sys, const std::vector<PhysicsShape*>& shapes) {
+    std::vector<Collider*> out;
+    out.reserve(shapes.size());
+    for (auto* s : shapes)
+        if (Collider* c = sys.ColliderOf(s)) out.push_back(c);
+    return out;
+}
+
+} // namespace
+
+bool Physics::queriesHitTriggers = true;
+
+Transform* RaycastHit::transform() const {
+    if (rigidbody) return &rigidbody->transform();
+    return collider ? &collider->transform() : nullptr;
+}
+
+Transform* Collision::transform() const {
+    return gameObject ? &gameObject->transform() : nullptr;
+}
+
+Vec3 Physics::gravity() {
+    return S().gravity;
+}
+
+void Physics::SetGravity(const Vec3& g) {
+    S().gravity = g;
+    ++S().version;
+}
+
+void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+    if (layer1 < 0 || layer1 >= LayerCount || layer2 < 0 || layer2 >= LayerCount) return;
+    auto& m = S().matrix;
+    if (ignore) {
+        m[layer1] &= ~(1u << layer2);
+        m[layer2] &= ~(1u << layer1);
+    } else {
+        m[layer1] |= 1u << layer2;
+        m[layer2] |= 1u << layer1;
+    }
+    ++S().version;
+}
+
+bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
+    if (layer1 < 0 || layer1 >= LayerCount || layer2 < 0 || layer2 >= LayerCount) return false;
+    return (S().matrix[layer1] & (1u << layer2)) == 0;
+}
+
+const std::array<LayerMask, LayerCount>& Physics::collisionMatrix() {
+    return S().matrix;
+}
+
+void Physics::ResetSettings() {
+    uint64_t v = S().version;
+    S() = Settings();
+    S().version = v + 1;
+    queriesHitTriggers = true;
+}
+
+uint64_t Physics::settingsVersion() {
+    return S().version;
+}
+
+std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                           LayerMask layerMask) {
+    PhysicsSystem& sys = PhysicsSystem::Get();
+    sys.Sync();
+    auto hit = sys.world().Raycast(origin, direction, maxDistance, layerMask, queriesHitTriggers);
+    if (!hit) return std::nullopt;
+    return ToHit(sys, *hit);
+}
+
+std::vector<RaycastHit> Physics::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
+                                               float maxDistance, LayerMask layerMask) {
+    PhysicsSystem& sys = PhysicsSystem::Get();
+    sys.Sync();
+    std::vector<RaycastHit> out;
+    for (const auto& h :
+         sys.world().SphereCastAll(origin, radius, direction, maxDistance, layerMask, queriesHitTriggers))
+        out.push_back(ToHit(sys, h));
+    return out;
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, LayerMask layerMask) {
+    PhysicsSystem& sys = PhysicsSystem::Get();
+    sys.Sync();
+    return ToColliders(sys, sys.world().OverlapSphere(center, radius, layerMask, queriesHitTriggers));
+}
+
+std::vector<Collider*> Physics::OverlapBox(const Vec3& center, const Vec3& halfExtents,
+                                           const Quat& orientation, LayerMask layerMask) {
+    PhysicsSystem& sys = PhysicsSystem::Get();
+    sys.Sync();
+    return ToColliders(
+        sys, sys.world().OverlapBox(center, halfExtents, orientation, layerMask, queriesHitTriggers));
+}
+
+} // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// Project-wide physics settings and the scene queries, over the current World's physics.
+//
+// Hit order, which game code may rely on:
+//  - Raycast: the nearest hit; equal distances go to the collider created first.
+//  - SphereCastAll: colliders that overlap the sphere at the origin first (distance 0, point
+//    (0, 0, 0), normal = -direction), then the others by distance, ties by creation order.
+//  - OverlapSphere, OverlapBox: each collider once, in creation order.
+// Whether trigger colliders are seen follows Physics::queriesHitTriggers, for every query.
+#include "engine/math/Math.h"
+#include "engine/physics/PhysicsTypes.h"
+
+#include <array>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+class Collider;
+class RigidBody;
+class Transform;
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    RigidBody* rigidbody = nullptr; ///< the collider's body, null for a static collider
+    Vec3 point{0.f};
+    Vec3 normal{0.f};
+    float distance = 0.f;
+
+    Transform* transform() const; ///< the body's transform, else the collider's
+};
+
+/// Layers that the casts see unless told otherwise: all but layer 2 ("Ignore Raycast").
+inline constexpr LayerMask DefaultRaycastLayers = ~(1u << 2);
+
+class Physics {
+public:
+    /// Whether queries report trigger colliders (project setting, default true).
+    static bool queriesHitTriggers;
+
+    static Vec3 gravity();
+    static void SetGravity(const Vec3& g);
+
+    /// The layer collision matrix (default: every layer collides with every layer).
+    static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
+    static bool GetIgnoreLayerCollision(int layer1, int layer2);
+    static const std::array<LayerMask, LayerCount>& collisionMatrix();
+    /// Restores the defaults of every setting above (tests and scene tools).
+    static void ResetSettings();
+
+    static std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction,
+                                             float maxDistance = std::numeric_limits<float>::infinity(),
+                                             LayerMask layerMask = DefaultRaycastLayers);
+    static std::vector<RaycastHit> SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
+                                                 float maxDistance = std::numeric_limits<float>::infinity(),
+                                                 LayerMask layerMask = DefaultRaycastLayers);
+    static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
+                                                LayerMask layerMask = AllLayers);
+    static std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents,
+                                             const Quat& orientation = Quat(1, 0, 0, 0),
+                                             LayerMask layerMask = AllLayers);
+
+    /// Project settings version, bumped by every change (the physics system re-reads them).
+    static uint64_t settingsVersion();
+};
+
+} // namespace engine

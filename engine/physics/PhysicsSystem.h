@@ -1,0 +1,81 @@
+#pragma once
+// The physics module of a World: owns the PhysicsWorld and keeps it in step with the physics
+// components. Registered with the World's fixed-step hook, so it steps once per fixed step with the
+// fixed step length (none while the time scale is 0). Per step:
+//   1. colliders, bodies and joints enabled or disabled since the last step enter or leave the world
+//      (a collider goes to the nearest RigidBody on its object or an ancestor, else it is static);
+//   2. moved transforms are pushed: kinematic bodies move there, dynamic bodies are teleported,
+//      colliders follow their objects;
+//   3. the world steps;
+//   4. dynamic bodies that moved write their pose back to their transforms, parents before children;
+//   5. OnCollisionEnter goes to the components of both colliders' objects and of their bodies'
+//      objects, for pairs that started touching, in pair order (see PhysicsWorld.h).
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#include <vector>
+
+namespace engine {
+
+class Collider;
+class Joint;
+class RigidBody;
+
+class PhysicsSystem : public WorldModule {
+public:
+    PhysicsSystem();
+    ~PhysicsSystem() override;
+
+    /// The current World's physics (created on first use).
+    static PhysicsSystem& Get();
+
+    PhysicsWorld& world() { return world_; }
+    /// One physics step of `dt` seconds (the World's fixed-step hook calls it).
+    void Step(float dt);
+    /// Brings the physics world up to date with the components (done by Step and by the queries).
+    void Sync();
+    uint64_t stepCount() const { return steps_; }
+
+    // Used by the components.
+    void Add(RigidBody& body);
+    void Remove(RigidBody& body);
+    void Add(Collider& collider);
+    void Remove(Collider& collider);
+    void Add(Joint& joint);
+    void Remove(Joint& joint);
+    void GeometryChanged(Collider& collider);
+    void FrameChanged(Joint& joint);
+    void SimulatedChanged(RigidBody& body);
+    Collider* ColliderOf(const PhysicsShape* shape) const;
+
+private:
+    template <class T>
+    static void AddTo(std::vector<T*>& list, T& item);
+    template <class T>
+    static void RemoveFrom(std::vector<T*>& list, T& item);
+    void Resolve();
+    void PushTransforms();
+    void CreateJoints();
+    void WriteBack();
+    void Deliver();
+    void DropJointsOf(RigidBody& body);
+    RigidBody* OwnerOf(Collider& c) const;
+    Pose ShapePoseOf(Collider& c, RigidBody* owner) const;
+    ShapeSettings GeometryOf(Collider& c) const;
+
+    PhysicsWorld world_;
+    World* owner_ = nullptr;
+    World::HookId hook_ = 0;
+    std::vector<RigidBody*> bodies_;
+    std::vector<Collider*> colliders_;
+    std::vector<Joint*> joints_;
+    bool structureDirty_ = false;
+    bool jointsPending_ = false;
+    uint64_t settingsVersion_ = ~0ull;
+    uint64_t steps_ = 0;
+};
+
+/// Registers the physics components by name for scene files.
+void RegisterPhysicsComponents();
+
+} // namespace engine
