@@ -11,6 +11,7 @@
 #include "game/fighters/AnimationController.h"
 #include "game/fighters/Interactive.h"
 #include "game/fighters/LockRotation.h"
+#include "game/fighters/piernasmov.h"
 #include "game/fighters/PlayerInteractive.h"
 #include "game/match/GameManager.h"
 #include "game/match/UI.h"
@@ -28,6 +29,7 @@ void RegisterAllComponents() {
     RegisterComponent<CameraController>();
     RegisterComponent<AnimationController>();
     RegisterComponent<LockRotation>();
+    RegisterComponent<piernasmov>();
     RegisterComponent<InputManager>();
     RegisterComponent<Zone>();
     RegisterComponent<EnemyVision>();
