@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiSystem.h"
 
@@ -27,10 +28,15 @@ Vec2 Canvas::ScreenSize() {
 }
 
 float Canvas::ScaleFactor() const {
-    return CanvasScale(Screen(), referenceResolution, matchWidthOrHeight);
+    return worldSpace() ? 1.f : CanvasScale(Screen(), referenceResolution, matchWidthOrHeight);
 }
 
 Rect Canvas::RootRect() const {
+    if (worldSpace()) {
+        const RectTransform* rt = object().GetComponent<RectTransform>();
+        const Vec2 size = rt ? rt->sizeDelta : Vec2(100, 100), pivot = rt ? rt->pivot : Vec2(0.5f, 0.5f);
+        return {-size.x * pivot.x, -size.y * pivot.y, size.x, size.y};
+    }
     const float s = ScaleFactor();
     return {0, 0, Screen().x / s, Screen().y / s};
 }

@@ -13,20 +13,28 @@ namespace engine::ui {
 class Canvas : public Component {
     ENGINE_COMPONENT(Canvas)
 public:
+    /// Overlay: drawn over the scene in screen pixels. World: a flat panel in the scene, one canvas
+    /// unit per local unit of its object (scale the object to size it), facing its local -Z side.
+    enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
+
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     Vec2 referenceResolution{1920, 1080};
     float matchWidthOrHeight = 0.5f; ///< 0 fits the width, 1 the height
     int sortingOrder = 0;
 
     template <class V>
     void Fields(V& v) {
+        v("renderMode", renderMode);
         v("referenceResolution", referenceResolution);
         v("matchWidthOrHeight", matchWidthOrHeight);
         v("sortingOrder", sortingOrder);
     }
 
-    /// Canvas units to pixels.
+    bool worldSpace() const { return renderMode == RenderMode::WorldSpace; }
+    /// Canvas units to pixels (1 for a world canvas: its units are its object's local units).
     float ScaleFactor() const;
-    /// The canvas's own rectangle in canvas units (lower-left at the origin).
+    /// The canvas's own rectangle in canvas units: the screen (lower-left at the origin), or for a
+    /// world canvas its RectTransform's size around its pivot at the object's origin.
     Rect RootRect() const;
 
     /// Size of the screen the UI is drawn on, pixels: the application's screen size.

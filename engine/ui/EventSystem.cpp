@@ -18,6 +18,7 @@ Graphic* EventSystem::Raycast(Vec2 p) {
     if (!ui) return nullptr;
     auto canvases = ui->Canvases();
     for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
+        if ((*c)->worldSpace()) continue; // pointers reach overlay canvases only
         auto graphics = (*c)->object().GetComponentsInChildren<Graphic>();
         for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
             if (!(*g)->raycastTarget || !(*g)->enabled()) continue;

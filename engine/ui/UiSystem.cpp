@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/render/Draw2D.h"
+#include "engine/render/DrawWorld.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/Graphic.h"
@@ -33,6 +34,10 @@ UiSystem::UiSystem() {
     World::current().AddHook(HookPhase::PreUpdate, 100, [] {
         if (UiSystem* ui = UiSystem::Find()) ui->events().Process();
     });
+    // Before the renderer collects the frame (world quads are drawn with the scene).
+    World::current().AddHook(HookPhase::Render, -10, [] {
+        if (UiSystem* ui = UiSystem::Find()) ui->DrawWorldCanvases();
+    });
 }
 
 UiSystem& UiSystem::Get() {
@@ -60,9 +65,42 @@ std::vector<Canvas*> UiSystem::Canvases() const {
 
 void UiSystem::Draw(Draw2D& draw) {
     for (Canvas* c : Canvases())
-        for (Graphic* g : c->object().GetComponentsInChildren<Graphic>())
-            if (g->enabled()) g->Draw(draw);
+        if (!c->worldSpace())
+            for (Graphic* g : c->object().GetComponentsInChildren<Graphic>())
+                if (g->enabled()) g->Draw(draw);
     GUI::DrawLabels(draw);
+}
+
+void UiSystem::DrawWorldCanvases() {
+    DrawWorld& out = DrawWorld::Frame();
+    for (Canvas* c : Canvases()) {
+        if (!c->worldSpace()) continue;
+        const Mat4 world = c->object().transform().localToWorldMatrix();
+        int layer = 0;
+        for (Graphic* g : c->object().GetComponentsInChildren<Graphic>()) {
+            if (!g->enabled()) continue;
+            Draw2D local; // in canvas units
+            g->Draw(local);
+            // Later graphics sit a hair nearer the viewer (local -Z), so they sort over earlier ones.
+            const float z = -0.01f * static_cast<float>(++layer);
+            const auto& v = local.vertices();
+            for (const Batch2D& b : local.batches()) {
+                for (uint32_t q = b.firstVertex; q + 6 <= b.firstVertex + b.vertexCount; q += 6) {
+                    const uint32_t corner[4] = {q, q + 1, q + 2, q + 5}; // two triangles 0-1-2, 0-2-3
+                    Vec3 pos[4];
+                    Vec2 uv[4];
+                    Color col[4];
+                    for (int k = 0; k < 4; ++k) {
+                        const Vertex2D& vx = v[corner[k]];
+                        pos[k] = Vec3(world * Vec4(vx.pos, z, 1));
+                        uv[k] = vx.uv;
+                        col[k] = vx.color;
+                    }
+                    out.Quad(pos, uv, col, b.texture);
+                }
+            }
+        }
+    }
 }
 
 } // namespace engine::ui

@@ -27,8 +27,10 @@ public:
     std::vector<Canvas*> Canvases() const;
     EventSystem& events() { return events_; }
 
-    /// Draws every canvas and this frame's immediate labels.
+    /// Draws every overlay canvas and this frame's immediate labels.
     void Draw(Draw2D& draw);
+    /// Issues the world canvases as world-space quads for this frame.
+    void DrawWorldCanvases();
 
 private:
     std::vector<Canvas*> canvases_;

@@ -1,6 +1,7 @@
 #include "UiFixture.h"
 
 #include "engine/render/Draw2D.h"
+#include "engine/render/DrawWorld.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/GridLayout.h"
 #include "engine/ui/Image.h"
@@ -131,4 +132,41 @@ TEST_F(UiTest, AGridLayoutPutsItsActiveChildrenInCells) {
     EXPECT_EQ(slots[0]->rectTransform()->ScreenRect(), Rect(0, 100, 100, 100));
     EXPECT_EQ(slots[2]->rectTransform()->ScreenRect(), Rect(110, 100, 100, 100));
     EXPECT_EQ(slots[4]->rectTransform()->ScreenRect(), Rect(0, -10, 100, 100));
+}
+
+TEST_F(UiTest, AWorldCanvasDrawsItsGraphicsAsQuadsInTheSceneAndTakesNoPointer) {
+    Object* tagObject = Object::Create("NameTag");
+    auto* tag = tagObject->AddComponent<Canvas>();
+    tag->renderMode = Canvas::RenderMode::WorldSpace;
+    auto* rt = tagObject->AddComponent<RectTransform>();
+    rt->sizeDelta = {200, 50};
+    tagObject->transform().SetPosition({0, 2, 0});
+    tagObject->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+    auto* back = Element<Image>(tagObject, "Back", {0, 0, 200, 50});
+    auto* name = Element<Text>(tagObject, "Name", {0, 0, 200, 50});
+    name->text = "YOU";
+    name->fontSize = 40;
+    name->alignment = TextAnchor::MiddleCenter;
+    (void)back;
+
+    DrawWorld::Frame().Clear();
+    UiSystem::Get().DrawWorldCanvases();
+    const auto& quads = DrawWorld::Frame().quads();
+    ASSERT_EQ(quads.size(), 4u); // the backing and three letters
+    // The backing spans the tag's 2 x 0.5 units around the object; the letters lie inside, in front.
+    EXPECT_NEAR(quads[0].corners[0].x, -1.f, 1e-4);
+    EXPECT_NEAR(quads[0].corners[2].x, 1.f, 1e-4);
+    EXPECT_NEAR(quads[0].corners[0].y, 1.75f, 1e-4);
+    EXPECT_NEAR(quads[0].corners[2].y, 2.25f, 1e-4);
+    for (std::size_t i = 1; i < quads.size(); ++i) {
+        EXPECT_GT(quads[i].center().x, -1.f);
+        EXPECT_LT(quads[i].center().x, 1.f);
+        EXPECT_NEAR(quads[i].center().y, 2.f, 0.25f);
+        EXPECT_LT(quads[i].center().z, quads[0].center().z);
+    }
+    EXPECT_EQ(EventSystem::Raycast({640, 360}), nullptr);
+    Draw2D overlay;
+    UiSystem::Get().Draw(overlay);
+    EXPECT_TRUE(overlay.Empty());
+    DrawWorld::Frame().Clear();
 }
