@@ -15,12 +15,13 @@ namespace engine {
 
 namespace {
 
-constexpr int ShadowMapSize = 2048;
 constexpr uint64_t EvictAfterFrames = 300; // GPU copies unused this long are freed
 
 // ---- shaders ---------------------------------------------------------------------------
 
-const char* SceneVS = R"(#version 330 core
+// Scene shaders are built in variants (MODE, SHADOWS defined in front): the software GL runs
+// every branch of a shader for every pixel, so per-material switches are compile-time.
+const char* SceneVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -30,7 +31,6 @@ uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec4 uUVTransform;
 uniform float uTime;
-uniform int uWaves;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
@@ -40,7 +40,9 @@ float Wave(vec2 p, float t) {
 }
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
-    if (uWaves == 1) w.y += Wave(w.xz, uTime);
+#if MODE == 2
+    w.y += Wave(w.xz, uTime);
+#endif
     vWorld = w.xyz;
     vNormal = normalize(uNormalMat * aNormal);
     vUV = aUV * uUVTransform.xy + uUVTransform.zw;
@@ -49,16 +51,15 @@ void main() {
 }
 )";
 
-const char* SceneFS = R"(#version 330 core
+const char* SceneFS = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vLight;
-uniform int uMode; // 0 lit, 1 unlit, 2 water
+// MODE 0 lit, 1 unlit, 2 water; SHADOWS 0 or 1
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadows;
 uniform float uShadowStrength;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -70,16 +71,16 @@ uniform float uTime;
 out vec4 oColor;
 
 float Shadow(vec3 n) {
-    if (uShadows == 0) return 1.0;
+#if SHADOWS == 0
+    return 1.0;
+#else
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
     float bias = max(0.0015 * (1.0 - dot(n, -uLightDir)), 0.0005);
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float s = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y) s += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel, p.z - bias));
-    s /= 9.0;
+    // One hardware-filtered (2x2) comparison: texture lookups are dear on a software GL.
+    float s = texture(uShadowMap, vec3(p.xy, p.z - bias));
     return mix(1.0, s, uShadowStrength);
+#endif
 }
 
 vec3 WaterNormal(vec2 p, float t) {
@@ -94,16 +95,16 @@ vec3 WaterNormal(vec2 p, float t) {
 void main() {
     if (vUV.x > uFill) discard;
     vec4 base = uColor * texture(uTex, vUV);
-    if (uMode == 1) {
-        if (base.a < 0.004) discard;
-        oColor = base;
-        return;
-    }
+#if MODE == 1
+    if (base.a < 0.004) discard;
+    oColor = base;
+#else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uCamPos - vWorld);
     vec3 l = -normalize(uLightDir);
-    if (uMode == 2) {
+#if MODE == 2
+    {
         vec3 wn = WaterNormal(vWorld.xz, uTime);
         n = normalize(mix(n, wn, clamp(n.y, 0.0, 1.0)));
         float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
@@ -114,8 +115,8 @@ void main() {
         float spec = pow(max(dot(n, h), 0.0), 90.0) * 1.2 * sh;
         vec3 c = mix(body, refl, 0.15 + 0.6 * fresnel) + uLightColor * spec;
         oColor = vec4(c, clamp(base.a * (0.75 + 0.25 * fresnel), 0.0, 1.0));
-        return;
     }
+#else
     float ndl = max(dot(n, l), 0.0);
     float sh = Shadow(n);
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
@@ -123,6 +124,8 @@ void main() {
     float spec = pow(max(dot(n, h), 0.0), 32.0) * 0.12 * sh * step(0.0, ndl);
     vec3 c = base.rgb * (ambient * 0.75 + uLightColor * ndl * sh) + uLightColor * spec;
     oColor = vec4(c, base.a);
+#endif
+#endif
 }
 )";
 
@@ -189,9 +192,13 @@ struct Program {
         locs.emplace(name, l);
         return l;
     }
-    bool Build(const char* vs, const char* fs, std::string& error) {
+    bool Build(const char* vs, const char* fs, std::string& error, const std::string& defines = "") {
         std::string log;
-        GLuint v = Compile(GL_VERTEX_SHADER, vs, log), f = Compile(GL_FRAGMENT_SHADER, fs, log);
+        const bool versioned = std::strncmp(vs, "#version", 8) == 0;
+        const std::string vsrc = versioned ? vs : "#version 330 core\n" + defines + vs;
+        const std::string fsrc = versioned ? fs : "#version 330 core\n" + defines + fs;
+        GLuint v = Compile(GL_VERTEX_SHADER, vsrc.c_str(), log),
+               f = Compile(GL_FRAGMENT_SHADER, fsrc.c_str(), log);
         if (!v || !f) {
             error = "shader compile failed: " + log;
             return false;
@@ -257,15 +264,23 @@ public:
                         "OpenGL 3.3 is required, the driver offers " + std::to_string(epoxy_gl_version()));
         SDL_GL_SetSwapInterval(vsync ? 1 : 0);
         std::string err;
-        if (!scene_.Build(SceneVS, SceneFS, err) || !depth_.Build(DepthVS, DepthFS, err) ||
-            !quad_.Build(QuadVS, QuadFS, err))
+        for (int mode = 0; mode < 3; ++mode)
+            for (int sh = 0; sh < 2; ++sh) {
+                const std::string defs =
+                    "#define MODE " + std::to_string(mode) + "\n#define SHADOWS " + std::to_string(sh) + "\n";
+                if (!scene_[mode * 2 + sh].Build(SceneVS, SceneFS, err, defs)) return Fail(error, err);
+            }
+        if (!depth_.Build(DepthVS, DepthFS, err) || !quad_.Build(QuadVS, QuadFS, err))
             return Fail(error, err);
 
-        // Shadow map.
+        // Shadow map: smaller on a software GL, where filling it is a large part of the frame.
+        const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        software_ = gpu && (std::strstr(gpu, "llvmpipe") || std::strstr(gpu, "softpipe"));
+        shadowSize_ = software_ ? 1024 : 2048;
         glGenTextures(1, &shadowTex_);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0,
-                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                     GL_FLOAT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -330,7 +345,7 @@ public:
         const bool shadows = view.hasShadows && !view.casters.empty();
         if (shadows) {
             glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-            glViewport(0, 0, ShadowMapSize, ShadowMapSize);
+            glViewport(0, 0, shadowSize_, shadowSize_);
             glDisable(GL_SCISSOR_TEST);
             glDepthMask(GL_TRUE);
             glClear(GL_DEPTH_BUFFER_BIT);
@@ -368,23 +383,26 @@ public:
         }
 
         const Mat4 viewProj = frame.camera.ViewProjection();
-        glUseProgram(scene_.id);
-        glUniformMatrix4fv(scene_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv(scene_.Loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(view.lightViewProj));
         const Vec3 ld = math::Normalized(frame.light.direction);
-        glUniform3f(scene_.Loc("uLightDir"), ld.x, ld.y, ld.z);
         const Color lc = LinearColor(frame.light.color, frame.light.intensity);
-        glUniform3f(scene_.Loc("uLightColor"), lc.r, lc.g, lc.b);
         const Color& sky = frame.light.skyAmbient;
         const Color& gr = frame.light.groundAmbient;
-        glUniform3f(scene_.Loc("uSky"), sky.r, sky.g, sky.b);
-        glUniform3f(scene_.Loc("uGround"), gr.r, gr.g, gr.b);
         const Vec3 cp = frame.camera.position;
-        glUniform3f(scene_.Loc("uCamPos"), cp.x, cp.y, cp.z);
-        glUniform1f(scene_.Loc("uTime"), frame.time);
-        glUniform1f(scene_.Loc("uShadowStrength"), frame.light.shadowStrength);
-        glUniform1i(scene_.Loc("uTex"), 0);
-        glUniform1i(scene_.Loc("uShadowMap"), 1);
+        for (Program& p : scene_) {
+            glUseProgram(p.id);
+            glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniformMatrix4fv(p.Loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(view.lightViewProj));
+            glUniform3f(p.Loc("uLightDir"), ld.x, ld.y, ld.z);
+            glUniform3f(p.Loc("uLightColor"), lc.r, lc.g, lc.b);
+            glUniform3f(p.Loc("uSky"), sky.r, sky.g, sky.b);
+            glUniform3f(p.Loc("uGround"), gr.r, gr.g, gr.b);
+            glUniform3f(p.Loc("uCamPos"), cp.x, cp.y, cp.z);
+            glUniform1f(p.Loc("uTime"), frame.time);
+            glUniform1f(p.Loc("uShadowStrength"), frame.light.shadowStrength);
+            glUniform1i(p.Loc("uTex"), 0);
+            glUniform1i(p.Loc("uShadowMap"), 1);
+        }
+        current_ = nullptr;
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         glActiveTexture(GL_TEXTURE0);
@@ -588,16 +606,18 @@ private:
             glDisable(GL_CULL_FACE);
         else
             glEnable(GL_CULL_FACE);
-        glUniformMatrix4fv(scene_.Loc("uModel"), 1, GL_FALSE, glm::value_ptr(it.world));
+        Program& p = scene_[mode * 2 + (shadows && it.receiveShadows && mode != 1 ? 1 : 0)];
+        if (current_ != &p) {
+            glUseProgram(p.id);
+            current_ = &p;
+        }
+        glUniformMatrix4fv(p.Loc("uModel"), 1, GL_FALSE, glm::value_ptr(it.world));
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.world)));
-        glUniformMatrix3fv(scene_.Loc("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
-        glUniform1i(scene_.Loc("uMode"), mode);
-        glUniform1i(scene_.Loc("uWaves"), mat.shading == Shading::Water ? 1 : 0);
-        glUniform1i(scene_.Loc("uShadows"), shadows && it.receiveShadows ? 1 : 0);
-        glUniform4f(scene_.Loc("uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-        glUniform4f(scene_.Loc("uUVTransform"), mat.mainTextureScale.x, mat.mainTextureScale.y,
+        glUniformMatrix3fv(p.Loc("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
+        glUniform4f(p.Loc("uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+        glUniform4f(p.Loc("uUVTransform"), mat.mainTextureScale.x, mat.mainTextureScale.y,
                     mat.mainTextureOffset.x, mat.mainTextureOffset.y);
-        glUniform1f(scene_.Loc("uFill"), mat.fillParameter.empty() ? 2.f : mat.Fill());
+        glUniform1f(p.Loc("uFill"), mat.fillParameter.empty() ? 2.f : mat.Fill());
         BindTexture(mat.mainTexture.get());
         glBindVertexArray(m->vao);
         glDrawElements(GL_TRIANGLES, m->count, GL_UNSIGNED_INT, nullptr);
@@ -691,7 +711,9 @@ private:
             if (offDepth_) glDeleteRenderbuffers(1, &offDepth_);
             if (quadVbo_) glDeleteBuffers(1, &quadVbo_);
             if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
-            for (Program* p : {&scene_, &depth_, &quad_})
+            for (Program& p : scene_)
+                if (p.id) glDeleteProgram(p.id);
+            for (Program* p : {&depth_, &quad_})
                 if (p->id) glDeleteProgram(p->id);
             SDL_GL_DeleteContext(context_);
             context_ = nullptr;
@@ -703,7 +725,10 @@ private:
     SDL_Window* window_ = nullptr;
     bool ownsWindow_ = false;
     SDL_GLContext context_ = nullptr;
-    Program scene_, depth_, quad_;
+    Program scene_[6], depth_, quad_; // scene: [mode * 2 + shadows]
+    Program* current_ = nullptr;
+    bool software_ = false;
+    int shadowSize_ = 2048;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     GLuint offscreenFbo_ = 0, offColor_ = 0, offDepth_ = 0;
     int offW_ = 0, offH_ = 0;

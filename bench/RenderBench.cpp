@@ -1,0 +1,192 @@
+// Rendering cost of a 10-fighter match at 1280x720: whole frames per second under the software
+// GL (Mesa llvmpipe under Xvfb or SDL's offscreen driver), and the renderer's own CPU work per
+// frame (gathering the scene, culling, sorting, 2D batching) over the null back end, where no
+// GL time is counted. The match scene "Game_0" is used when it exists; otherwise a stand-in of
+// the same make-up: a 20 m arena with water and rocks, ten primitive-built fighters (one with
+// a crown) and nine name tags.
+#include "engine/core/Application.h"
+#include "engine/core/Object.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawWorld.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "game/fighters/HumanoidRig.h"
+
+#include <benchmark/benchmark.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+constexpr int W = 1280, H = 720;
+
+Material* Mat(const std::string& name, Shading s, Color c) {
+    if (Material* m = Assets::Find<Material>(name)) return m;
+    auto m = std::make_unique<Material>(s, c);
+    m->name = name;
+    return Assets::Add(std::move(m));
+}
+
+MeshRenderer* Part(Object* parent, const char* mesh, Material* m, Vec3 pos, Vec3 scale) {
+    Object* o = Object::Create(std::string(mesh) + " part", parent);
+    o->transform().SetLocalPosition(pos);
+    o->transform().SetLocalScale(scale);
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->mesh = Assets::Load<Mesh>(mesh);
+    r->SetMaterial(m);
+    return r;
+}
+
+// A name tag like the enemies': a texture with a flag and a name bar, drawn each frame.
+class NameTag : public Component {
+    ENGINE_COMPONENT(NameTag)
+public:
+    TexturePtr texture;
+    void LateUpdate() override {
+        const Mat4 world = glm::translate(Mat4(1.f), transform().position() + Vec3(0, 2.1f, 0)) *
+                           glm::mat4_cast(math::Euler(40, 0, 0));
+        DrawWorld::Frame().Quad(world, Rect(-0.6f, -0.15f, 1.2f, 0.3f), texture);
+    }
+};
+const ComponentType& NameTag::StaticType() {
+    static const ComponentType t = ComponentType::Make<NameTag>("BenchNameTag");
+    return t;
+}
+
+void Fighter(int i, bool crown, const TexturePtr& tag) {
+    using namespace HumanoidRig;
+    const Color shirts[] = {
+        {0.9f, 0.2f, 0.2f}, {0.2f, 0.5f, 0.9f}, {0.95f, 0.8f, 0.2f}, {0.3f, 0.8f, 0.4f}, {0.7f, 0.3f, 0.8f}};
+    Material* skin = Mat("Skin", Shading::Lit, {0.95f, 0.75f, 0.6f});
+    Material* shirt = Mat("Shirt" + std::to_string(i % 5), Shading::Lit, shirts[i % 5]);
+    Material* pants = Mat("Pants", Shading::Lit, {0.2f, 0.25f, 0.4f});
+    Object* top = Object::Create("Character");
+    const float a = float(i) / 10.f * 6.2831f;
+    top->transform().SetPosition({std::cos(a) * 6.f, 0, std::sin(a) * 6.f});
+    top->transform().SetRotation(math::Euler(0, float(i) * 36.f, 0));
+    Object* bones[BoneCount];
+    for (int b = 0; b < BoneCount; ++b) {
+        bones[b] =
+            Object::Create(std::string(kBones[b].name), kBones[b].parent < 0 ? top : bones[kBones[b].parent]);
+        bones[b]->transform().SetLocalPosition(kStandPositions[b]);
+    }
+    Part(bones[Hips], "Cube", pants, {0, 0, 0}, {0.34f, 0.2f, 0.2f});
+    Part(bones[Spine], "Cube", shirt, {0, 0.22f, 0}, {0.42f, 0.45f, 0.24f});
+    Part(bones[Head], "Sphere", skin, {0, 0.16f, 0}, {0.32f, 0.32f, 0.32f});
+    for (Bone b : {UpperArmL, UpperArmR})
+        Part(bones[b], "Capsule", shirt, {0, -0.15f, 0}, {0.11f, 0.16f, 0.11f});
+    for (Bone b : {LowerArmL, LowerArmR})
+        Part(bones[b], "Capsule", skin, {0, -0.15f, 0}, {0.1f, 0.15f, 0.1f});
+    for (Bone b : {UpperLegL, UpperLegR, LowerLegL, LowerLegR})
+        Part(bones[b], "Capsule", pants, {0, -0.22f, 0}, {0.14f, 0.23f, 0.14f});
+    if (crown)
+        Part(bones[Head], "Cylinder", Mat("Gold", Shading::Lit, {1, 0.8f, 0.1f}), {0, 0.38f, 0},
+             {0.22f, 0.06f, 0.22f});
+    if (tag) top->AddComponent<NameTag>()->texture = tag;
+}
+
+void BuildStandInMatch() {
+    Object* cam = Object::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform().SetPosition({0, 11, -13});
+    cam->transform().SetRotation(math::Euler(40, 0, 0));
+    cam->AddComponent<Camera>()->fieldOfView = 50;
+    Object* sun = Object::Create("Sun");
+    sun->transform().SetRotation(math::Euler(55, -35, 0));
+    sun->AddComponent<Light>();
+    Object* arena = Object::Create("Arena");
+    Part(arena, "Cube", Mat("Ground", Shading::Lit, {0.45f, 0.7f, 0.35f}), {0, -0.5f, 0}, {20, 1, 20});
+    Part(arena, "Plane", Mat("Water", Shading::Water, {0.15f, 0.45f, 0.75f, 0.9f}), {0, -0.6f, 0}, {8, 1, 8})
+        ->castShadows = false;
+    for (int r = 0; r < 6; ++r) {
+        const float a = float(r) * 1.05f;
+        Part(arena, "Sphere", Mat("Rock", Shading::Lit, {0.5f, 0.48f, 0.45f}),
+             {std::cos(a) * 9.f, 0.3f, std::sin(a) * 9.f}, {1.2f, 0.9f, 1.1f});
+    }
+    std::vector<uint8_t> px(64 * 16 * 4);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 64; ++x) {
+            uint8_t* p = &px[(size_t(y) * 64 + size_t(x)) * 4];
+            const bool flag = x < 16;
+            p[0] = flag ? (y < 8 ? 220 : 30) : 20;
+            p[1] = flag ? 30 : 20;
+            p[2] = flag ? (y < 8 ? 30 : 200) : 20;
+            p[3] = flag ? 255 : 160;
+        }
+    const TexturePtr tag = Texture::Create(64, 16, px);
+    for (int i = 0; i < 10; ++i)
+        Fighter(i, i == 3, i == 0 ? nullptr : tag);
+}
+
+const char* LoadMatch() {
+    RegisterRenderComponents();
+    RenderSystem::Get();
+    if (SceneManager::Exists("Game_0") && SceneManager::LoadSceneNow("Game_0")) return "Game_0";
+    BuildStandInMatch();
+    return "stand-in";
+}
+
+void BM_MatchFrameSoftwareGl(benchmark::State& state) {
+    std::string err;
+    auto backend = CreateGlOffscreenBackend(W, H, &err);
+    if (!backend) {
+        state.SkipWithError(("no OpenGL context: " + err).c_str());
+        return;
+    }
+    FrameRenderer renderer(std::move(backend));
+    FrameRenderer::SetActive(&renderer);
+    Application::SetScreenSize(W, H);
+    {
+        World world;
+        const char* scene = LoadMatch();
+        world.RunFrames(5, 1.f / 30); // first uploads
+        for (auto _ : state)
+            world.Frame(1.f / 30);
+        state.SetLabel(scene);
+        state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["drawCalls"] = double(renderer.backend().stats.drawCalls);
+        if (const char* png = std::getenv("BRAWL_RENDER_BENCH_PNG")) {
+            renderer.RequestScreenshot(png);
+            world.Frame(1.f / 30);
+        }
+    }
+    FrameRenderer::SetActive(nullptr);
+}
+BENCHMARK(BM_MatchFrameSoftwareGl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RendererCpuPerFrameNullBackend(benchmark::State& state) {
+    FrameRenderer renderer(CreateNullBackend());
+    FrameRenderer::SetActive(&renderer);
+    Application::SetScreenSize(W, H);
+    {
+        World world;
+        const char* scene = LoadMatch();
+        world.RunFrames(2, 1.f / 30);
+        RenderSystem& rs = RenderSystem::Get();
+        for (auto _ : state) {
+            rs.Collect();
+            // The frame's labels as the scene's LateUpdate would issue them.
+            for (auto* tag : world.FindObjectsOfType<NameTag>())
+                tag->LateUpdate();
+            rs.Draw();
+        }
+        state.SetLabel(scene);
+        state.counters["items"] = double(renderer.backend().stats.items);
+        state.counters["triangles"] = double(renderer.backend().stats.triangles);
+    }
+    FrameRenderer::SetActive(nullptr);
+}
+BENCHMARK(BM_RendererCpuPerFrameNullBackend)->Unit(benchmark::kMicrosecond);
+
+} // namespace
