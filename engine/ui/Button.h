@@ -36,7 +36,9 @@ public:
     bool interactable = true;
     ColorBlock colors;
     Ref<Graphic> targetGraphic;
-    SpritePtr highlightedSprite, pressedSprite, disabledSprite; ///< shown on an Image target when set
+    Sprite* highlightedSprite = nullptr; ///< shown on an Image target in that state when set
+    Sprite* pressedSprite = nullptr;
+    Sprite* disabledSprite = nullptr;
     Event<> onClick;
 
     template <class V>
@@ -44,6 +46,9 @@ public:
         v("interactable", interactable);
         v("colors", colors);
         v("targetGraphic", targetGraphic);
+        v("highlightedSprite", highlightedSprite);
+        v("pressedSprite", pressedSprite);
+        v("disabledSprite", disabledSprite);
     }
 
     State state() const;

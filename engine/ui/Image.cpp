@@ -11,7 +11,7 @@ namespace engine::ui {
 
 void Image::Geometry(const Rect& screen, Rect& drawn, Rect& uv) const {
     drawn = screen;
-    const SpritePtr& s = activeSprite();
+    const Sprite* s = activeSprite();
     uv = s ? s->uv : Rect(0, 0, 1, 1);
     if (preserveAspect && s) {
         const Vec2 px = s->PixelSize();
@@ -52,7 +52,7 @@ void Image::DrawAt(Draw2D& draw, const Rect& screen, Vec2, const Color& colour) 
     Rect drawn, uv;
     Geometry(screen, drawn, uv);
     if (drawn.Empty() || colour.a <= 0) return;
-    const SpritePtr& s = activeSprite();
+    const Sprite* s = activeSprite();
     if (s && s->texture)
         draw.Image(drawn, s->texture, uv, colour);
     else

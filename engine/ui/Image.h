@@ -12,8 +12,8 @@ public:
     enum class Type { Simple, Filled };
     enum class FillMethod { Horizontal, Vertical };
 
-    SpritePtr sprite;
-    SpritePtr overrideSprite; ///< shown instead of `sprite` while set (button looks)
+    Sprite* sprite = nullptr;         ///< an asset; null draws a plain colour
+    Sprite* overrideSprite = nullptr; ///< shown instead of `sprite` while set (button looks)
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;     ///< 0 fills from the left/bottom, 1 from the right/top
@@ -22,6 +22,7 @@ public:
 
     template <class V>
     void Fields(V& v) {
+        v("sprite", sprite);
         v("color", color);
         v("raycastTarget", raycastTarget);
         v("type", type);
@@ -31,7 +32,7 @@ public:
         v("preserveAspect", preserveAspect);
     }
 
-    const SpritePtr& activeSprite() const { return overrideSprite ? overrideSprite : sprite; }
+    Sprite* activeSprite() const { return overrideSprite ? overrideSprite : sprite; }
     void DrawAt(Draw2D& draw, const Rect& screen, Vec2 pixelScale, const Color& colour) override;
     /// The part of `screen` drawn and the matching texture coordinates (fill and aspect applied).
     void Geometry(const Rect& screen, Rect& drawn, Rect& uv) const;

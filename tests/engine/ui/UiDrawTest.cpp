@@ -2,6 +2,8 @@
 
 #include "engine/render/Draw2D.h"
 #include "engine/render/DrawWorld.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/GridLayout.h"
 #include "engine/ui/Image.h"
@@ -169,4 +171,27 @@ TEST_F(UiTest, AWorldCanvasDrawsItsGraphicsAsQuadsInTheSceneAndTakesNoPointer) {
     UiSystem::Get().Draw(overlay);
     EXPECT_TRUE(overlay.Empty());
     DrawWorld::Frame().Clear();
+}
+
+TEST_F(UiTest, SpritesKeepTheirAspectWhenAskedAndButtonsSwapThemByState) {
+    auto wide = Sprite::FromTexture(Texture::Create(200, 100, {}));
+    auto pressed = Sprite::FromTexture(Texture::Create(10, 10, {}));
+    auto* icon = Element<Image, Button>(nullptr, "Icon", {0, 0, 100, 100});
+    icon->sprite = wide.get();
+    icon->preserveAspect = true;
+    Rect drawn, uv;
+    icon->Geometry(icon->rectTransform()->ScreenRect(), drawn, uv);
+    EXPECT_EQ(drawn, Rect(0, 25, 100, 50));
+    Draw2D d;
+    UiSystem::Get().Draw(d);
+    ASSERT_EQ(d.batches().size(), 1u);
+    EXPECT_EQ(d.batches()[0].texture, wide->texture);
+
+    Button* b = icon->object().GetComponent<Button>();
+    b->pressedSprite = pressed.get();
+    auto& es = EventSystem::Current();
+    es.Pointer(-1, {50, 50}, true, false);
+    EXPECT_EQ(icon->activeSprite(), pressed.get());
+    es.Pointer(-1, {50, 50}, false, true);
+    EXPECT_EQ(icon->activeSprite(), wide.get()); // no highlighted sprite: the image's own
 }
