@@ -9,6 +9,7 @@
 #include "game/control/TouchCamera.h"
 #include "game/control/Zone.h"
 #include "game/fighters/AnimationController.h"
+#include "game/fighters/FighterRegistration.h"
 #include "game/fighters/Interactive.h"
 #include "game/fighters/LockRotation.h"
 #include "game/fighters/piernasmov.h"
@@ -34,4 +35,5 @@ void RegisterAllComponents() {
     RegisterComponent<Zone>();
     RegisterComponent<EnemyVision>();
     RegisterComponent<TouchCamera>();
+    RegisterFighterComponents();
 }

@@ -18,6 +18,8 @@
 //         LowerLeg.L
 //       UpperLeg.R
 //         LowerLeg.R
+//     Shirt, Pants, Gloves, Skin, Overall (dressed parts: CharacterPart and its renderer,
+//     whose pieces ride on the bones), Shoes, Eyes (fixed details)
 //
 // Stand pose: every bone's local rotation is the identity (X right, Y up, Z forward, as the
 // character faces), arms hang straight down beside the body and legs straight down. A bone's
@@ -77,17 +79,17 @@ inline constexpr int kLayer = 9;
 /// Nominal local pivot positions of the default build (metres, relative to the parent bone, the
 /// hips relative to the Character object, which stands on the floor). Other builds scale them.
 inline constexpr std::array<engine::Vec3, BoneCount> kStandPositions = {{
-    {0.f, 0.95f, 0.f},     // Hips
-    {0.f, 0.1f, 0.f},      // Spine
-    {0.f, 0.48f, 0.f},     // Head
-    {-0.24f, 0.42f, 0.f},  // UpperArm.L
-    {0.f, -0.3f, 0.f},     // LowerArm.L
-    {0.24f, 0.42f, 0.f},   // UpperArm.R
-    {0.f, -0.3f, 0.f},     // LowerArm.R
-    {-0.1f, -0.05f, 0.f},  // UpperLeg.L
-    {0.f, -0.45f, 0.f},    // LowerLeg.L
-    {0.1f, -0.05f, 0.f},   // UpperLeg.R
-    {0.f, -0.45f, 0.f},    // LowerLeg.R
+    {0.f, 0.95f, 0.f},    // Hips
+    {0.f, 0.1f, 0.f},     // Spine
+    {0.f, 0.48f, 0.f},    // Head
+    {-0.24f, 0.42f, 0.f}, // UpperArm.L
+    {0.f, -0.3f, 0.f},    // LowerArm.L
+    {0.24f, 0.42f, 0.f},  // UpperArm.R
+    {0.f, -0.3f, 0.f},    // LowerArm.R
+    {-0.1f, -0.05f, 0.f}, // UpperLeg.L
+    {0.f, -0.45f, 0.f},   // LowerLeg.L
+    {0.1f, -0.05f, 0.f},  // UpperLeg.R
+    {0.f, -0.45f, 0.f},   // LowerLeg.R
 }};
 
 /// Attack point under LowerArm.R (the fist), nominal build.
