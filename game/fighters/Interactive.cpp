@@ -1,5 +1,372 @@
 #include "game/fighters/Interactive.h"
 
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
+#include "game/fighters/AnimationController.h"
+#include "game/fighters/Character.h"
+#include "game/fighters/Skin.h"
+#include "game/match/GameConfig.h"
+#include "game/match/GameManager.h"
+#include "vesk/core/Delegate.h"
+#include "vesk/debug/GizmosSimulator.h"
 
 ENGINE_DEFINE_COMPONENT(Interactive)
+
+using engine::Vec3;
+
+namespace {
+constexpr float kGroundMass = 50;
+constexpr float kAirMass = 1;
+constexpr double kProbeInterval = 0.05; // seconds of real time between ground probes
+constexpr float kFinishProbeLength = 1.0f;
+constexpr float kGroundProbeLength = 0.5f;
+constexpr engine::LayerMask kProbeMask = 1; // the default layer: floors and kill zones
+constexpr float kWokeSpeed = 2.5f;          // the stand-up blend lasts 1 / 2.5 s
+
+engine::RigidBody* Hips(Character* c) {
+    if (!c) return nullptr;
+    const auto& bodies = c->rigidbodies();
+    return bodies.empty() ? nullptr : bodies.front().get();
+}
+} // namespace
+
+// --- Accessors ---------------------------------------------------------------------------------
+
+Character* Interactive::character() const {
+    return object().GetComponentInChildren<Character>(true);
+}
+
+engine::Object* Interactive::crown() const {
+    Character* c = character();
+    return c ? c->crown.get() : nullptr;
+}
+
+engine::Transform* Interactive::attackPointRight() const {
+    Character* c = character();
+    return c ? c->rightHand() : nullptr;
+}
+
+engine::Transform* Interactive::attackPointLeft() const {
+    Character* c = character();
+    return c ? c->leftHand() : nullptr;
+}
+
+engine::RigidBody* Interactive::body() {
+    if (!_body) _body = GetComponent<engine::RigidBody>();
+    return _body.get();
+}
+
+engine::CapsuleCollider* Interactive::col() const {
+    Character* c = character();
+    return c ? c->col.get() : nullptr;
+}
+
+AnimationController* Interactive::animationController() {
+    if (!_animationController) _animationController = GetComponent<AnimationController>();
+    return _animationController.get();
+}
+
+engine::Animator* Interactive::animator() {
+    if (!_Animator) _Animator = object().GetComponentInChildren<engine::Animator>(true);
+    return _Animator.get();
+}
+
+void Interactive::SetAnimatorEnabled(bool on) {
+    if (engine::Animator* a = animator()) a->SetEnabled(on);
+}
+
+void Interactive::ChangeToIdle() {
+    if (AnimationController* a = animationController())
+        a->ChangeMovementAnimation(AnimationController::MovementState::Idle);
+}
+
+void Interactive::UpdateRank() {
+    if (GameManager* gm = GameManager::instance.get()) gm->UpdateRank();
+}
+
+// --- Start-up ----------------------------------------------------------------------------------
+
+void Interactive::Start() {
+    StartCoroutine(StartRoutine());
+}
+
+engine::Routine Interactive::StartRoutine() {
+    co_await engine::WaitForSeconds(0.1);
+    LoadRandomSkin();
+    if (engine::Object* c = crown()) c->SetActive(false);
+    BlockConstraints();
+    SetGroundMass();
+}
+
+void Interactive::LoadRandomSkin() {
+    std::vector<engine::Object*> skins;
+    for (size_t i = 0; i < object().childCount(); ++i) {
+        engine::Object* child = object().child(i);
+        if (child->GetComponent<Skin>()) skins.push_back(child);
+    }
+    if (skins.empty()) return;
+    for (engine::Object* s : skins)
+        s->SetActive(false);
+    const int keep = engine::Random::Range(0, static_cast<int>(skins.size()));
+    for (int i = static_cast<int>(skins.size()) - 1; i >= 0; --i) {
+        if (i == keep)
+            skins[i]->SetActive(true);
+        else
+            engine::Object::Destroy(skins[i]);
+    }
+}
+
+// --- Root-body modes ---------------------------------------------------------------------------
+
+void Interactive::BlockConstraints() {
+    if (engine::RigidBody* b = body()) b->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
+}
+
+void Interactive::ReleaseConstraints() {
+    if (engine::RigidBody* b = body()) b->SetConstraints(engine::RigidbodyConstraints::None);
+}
+
+void Interactive::BlockPhysic() {
+    if (engine::RigidBody* b = body()) {
+        b->SetUseGravity(false);
+        b->SetVelocity(Vec3(0));
+    }
+    if (engine::CapsuleCollider* c = col()) c->SetEnabled(false);
+}
+
+void Interactive::ReleasePhysic() {
+    if (engine::RigidBody* b = body()) b->SetUseGravity(true);
+    if (engine::CapsuleCollider* c = col()) c->SetEnabled(true);
+    if (engine::RigidBody* b = body()) b->SetIsKinematic(false);
+}
+
+void Interactive::SetGroundMass() {
+    if (engine::RigidBody* b = body()) b->SetMass(kGroundMass);
+}
+
+void Interactive::SetAirMass() {
+    if (engine::RigidBody* b = body()) b->SetMass(kAirMass);
+}
+
+void Interactive::OnGroundEntered() {
+    transform().SetRotation(engine::math::Identity());
+}
+
+// --- Attacking and being hit -------------------------------------------------------------------
+
+bool Interactive::Attack(int id) {
+    engine::Transform* point = id == 0 ? attackPointRight() : attackPointLeft();
+    if (!point) return false;
+    const Vec3 p = point->position();
+    const float radius = attackRadius();
+    std::vector<engine::Collider*> found = engine::Physics::OverlapSphere(p, radius);
+    if (auto* g = Vesk::GizmosSimulator::instance.get())
+        g->DrawWireSphere(p, radius, engine::Color::Yellow(), 1.f);
+    for (engine::Collider* c : found) {
+        engine::Object& o = c->object();
+        if (o.CompareTag("Finish") && interactiveState != InteractiveState::Death) Die();
+        Interactive* victim = o.GetComponentInParent<Interactive>(true);
+        if (victim && victim != this && victim->interactiveState == InteractiveState::Default) {
+            score += scorePerAttack;
+            OnAttackEnemy();
+            victim->BeingAttack(this);
+            return true;
+        }
+    }
+    return false;
+}
+
+Vec3 Interactive::KnockDown(float torque) {
+    Character* ch = character();
+    if (ch) ch->SetRagdoll(true);
+    score -= 1;
+    SetAnimatorEnabled(false);
+    OnBeingAttack();
+    interactiveState = InteractiveState::BeingAttack;
+    ReleasePhysic();
+    ReleaseConstraints();
+    SetAirMass();
+    if (engine::RigidBody* b = body()) b->SetVelocity(Vec3(0));
+    const Vec3 spin = engine::Random::InsideUnitSphere() * torque;
+    if (engine::RigidBody* hips = Hips(ch)) hips->object().SetParent(nullptr, true);
+    return spin;
+}
+
+void Interactive::PushAll(const Vec3& spin, const Vec3& force) {
+    const Vec3 at = transform().position() + Vec3(0, 1, 0);
+    if (Character* ch = character()) {
+        for (const auto& b : ch->rigidbodies()) {
+            if (!b) continue;
+            b->AddTorque(spin, engine::ForceMode::Force);
+            b->AddForceAtPosition(force, at, engine::ForceMode::Force);
+        }
+    }
+    if (engine::RigidBody* b = body()) {
+        b->AddTorque(spin, engine::ForceMode::Force);
+        b->AddForceAtPosition(force, at, engine::ForceMode::Force);
+    }
+}
+
+void Interactive::BeingAttack(Interactive* obj) {
+    // The same steps as a hazard's hit, with the attacker remembered for the kill credit.
+    attacker = obj;
+    const Vec3 spin = KnockDown(15);
+    float forceY = 5, forceZ = 75;
+    if (GameConfig* cfg = GameConfig::instance()) {
+        forceY = cfg->data.forceY;
+        forceZ = cfg->data.forceZ;
+    }
+    const Vec3 forward = obj ? obj->transform().forward() : transform().forward();
+    const Vec3 base = forward * forceZ + Vec3(0, 1, 0) * forceY;
+    const Vec3 bonus = base * static_cast<float>((obj ? obj->killed : 0) * 15) / 100.f;
+    PushAll(spin, base + bonus);
+}
+
+void Interactive::AddForceExternal(const Vec3& force, float torque) {
+    if (interactiveState != InteractiveState::Default) return;
+    OnExternalForce();
+    const Vec3 spin = KnockDown(torque);
+    PushAll(spin, force);
+}
+
+// --- Death and kill credit ---------------------------------------------------------------------
+
+void Interactive::Die() {
+    if (interactiveState == InteractiveState::Death) return;
+    interactiveState = InteractiveState::Death;
+    score -= deathPenalty;
+    if (Interactive* killer = attacker.get()) killer->OnKilledAnEnemy(score);
+    if (Character* ch = character()) ch->SetRagdoll(true);
+    BlockConstraints();
+    OnDeath();
+}
+
+void Interactive::OnDeath() {
+    Vesk::Delegate::Schedule(*this, 0.016f, [this] {
+        if (engine::CapsuleCollider* c = col()) c->SetEnabled(false);
+        if (GameManager* gm = GameManager::instance.get()) gm->UnRegisterToFight(this);
+        // The match's end may already have put this fighter away; then there is nothing to do.
+        if (!object().activeInHierarchy()) return;
+        Vesk::Delegate::Schedule(*this, 1.f, [this] {
+            RestorePose();
+            object().SetActive(false);
+        });
+    });
+}
+
+void Interactive::OnKilledAnEnemy(int mortal) {
+    transform().SetLocalScale(transform().localScale() + Vec3(0.02f));
+    score += std::max(mortal, 0) + scorePerKill;
+    killed += 1;
+    UpdateRank();
+}
+
+// --- Recovery ----------------------------------------------------------------------------------
+
+void Interactive::GroundProbe() {
+    const double now = engine::Time::realtimeSinceStartup();
+    if (now <= lastPhysicUpdate) return;
+    engine::RigidBody* hips = Hips(character());
+    if (!hips) return;
+    const Vec3 origin = hips->transform().position();
+    const Vec3 down(0, -1, 0);
+    if (auto* g = Vesk::GizmosSimulator::instance.get())
+        g->DrawRay(origin, down * kGroundProbeLength, engine::Color::Black(), 1.f);
+    if (auto hit = engine::Physics::Raycast(origin, down, kFinishProbeLength, kProbeMask))
+        if (hit->collider && hit->collider->object().CompareTag("Finish")) Die();
+    auto hit = engine::Physics::Raycast(origin, down, kGroundProbeLength, kProbeMask);
+    if (!hit) {
+        contactAmount = 0;
+    } else if (interactiveState == InteractiveState::BeingAttack && !isWalkingUp && hit->collider &&
+               hit->collider->object().CompareTag("Ground")) {
+        contactAmount += 1;
+        if (contactAmount >= contactReq) WokeUp();
+    } else {
+        contactAmount = 0;
+    }
+    lastPhysicUpdate = engine::Time::realtimeSinceStartup() + kProbeInterval;
+}
+
+void Interactive::WokeUp() {
+    object().SetActive(true);
+    StartCoroutine(WakeUp());
+}
+
+engine::Routine Interactive::WakeUp() {
+    contactAmount = 0;
+    isWalkingUp = true;
+    float t = 0;
+    co_await engine::WaitForSeconds(0.1);
+
+    Character* ch = character();
+    engine::RigidBody* hips = Hips(ch);
+    if (hips && ch) {
+        transform().SetPosition(hips->transform().position());
+        hips->object().SetParent(&ch->object(), true);
+    }
+    if (ch) ch->SetRagdoll(false);
+    if (engine::RigidBody* b = body()) b->SetIsKinematic(true);
+    BlockPhysic();
+    BlockConstraints();
+    const engine::Quat sr = transform().rotation();
+    const engine::Quat tr = engine::math::Identity();
+    co_await engine::WaitForEndOfFrame();
+
+    while (t < 1) {
+        t += engine::Time::deltaTime() * kWokeSpeed;
+        ch = character();
+        if (ch) {
+            GameConfig* cfg = GameConfig::instance();
+            const float k = cfg ? cfg->data.wakeUpCurve.Evaluate(t) : engine::math::Clamp01(t);
+            const auto& bodies = ch->rigidbodies();
+            const size_t n = std::min({bodies.size(), ch->bonePos.size(), ch->boneRots.size()});
+            for (size_t i = 0; i < n; ++i) {
+                if (!bodies[i]) continue;
+                engine::Transform& bt = bodies[i]->transform();
+                bt.SetLocalPosition(engine::math::Lerp(bt.localPosition(), ch->bonePos[i], k));
+                bt.SetLocalRotation(engine::math::Slerp(bt.localRotation(), ch->boneRots[i], k));
+            }
+        }
+        transform().SetRotation(engine::math::Slerp(sr, tr, engine::math::Clamp01(t)));
+        co_await engine::WaitForEndOfFrame();
+    }
+
+    ChangeToIdle();
+    OnGroundEntered();
+    ReleasePhysic();
+    SetGroundMass();
+    co_await engine::WaitForSeconds(0.1);
+
+    interactiveState = InteractiveState::Default;
+    UpdateRank();
+    SetAnimatorEnabled(true);
+    isWalkingUp = false;
+}
+
+void Interactive::RestorePose() {
+    Character* ch = character();
+    if (engine::RigidBody* hips = Hips(ch)) {
+        transform().SetPosition(hips->transform().position());
+        hips->object().SetParent(&ch->object(), true);
+    }
+    BlockPhysic();
+    BlockConstraints();
+    if (ch) ch->SetRagdoll(false);
+    SetAnimatorEnabled(true);
+    ChangeToIdle();
+    OnGroundEntered();
+    ReleasePhysic();
+    SetGroundMass();
+    interactiveState = InteractiveState::Default;
+    UpdateRank();
+    isWalkingUp = false;
+    transform().SetRotation(engine::math::Identity());
+}

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "game/control/CameraController.h"
 #include "game/control/Player.h"
+#include "game/fighters/Character.h"
 #include "game/fighters/Interactive.h"
 #include "game/fighters/PlayerInteractive.h"
 #include "game/match/GameManager.h"
@@ -47,13 +48,14 @@ protected:
 
     Interactive* Fighter(const std::string& name, int score, bool isPlayer = false) {
         Object* o = Object::Create(name);
-        Object* crown = Object::Create("Crown", o);
+        Object* rig = Object::Create("Character", o);
+        Object* crown = Object::Create("Crown", rig);
+        rig->AddComponent<Character>()->crown = crown;
         Interactive* f = isPlayer ? o->AddComponent<PlayerInteractive>() : o->AddComponent<Interactive>();
         if (isPlayer) {
             o->AddComponent<Player>();
             player = static_cast<PlayerInteractive*>(f);
         }
-        f->crownObject = crown;
         f->score = score;
         gm->RegisterToFight(f);
         return f;

@@ -1,0 +1,148 @@
+// A knocked-down fighter in a real physics world: the ground probe, standing up, kill zones below
+// and the instant pose restore.
+#include <gtest/gtest.h>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Time.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "game/fighters/FighterScene.h"
+
+using namespace engine;
+using fighter_test::FighterScene;
+using State = Interactive::InteractiveState;
+
+namespace {
+
+class RecoveryTest : public FighterScene {
+protected:
+    /// Runs frames until the fighter's probe has run `probes` more times (its count changes or is
+    /// reset); returns false if that takes longer than a second.
+    bool RunProbes(Interactive* f, int probes) {
+        for (int i = 0; i < probes; ++i) {
+            const int before = f->groundContacts();
+            bool seen = false;
+            for (int frame = 0; frame < 60 && !seen; ++frame) {
+                Step();
+                seen = f->groundContacts() != before || f->walkingUp();
+            }
+            if (!seen) return false;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(RecoveryTest, AFighterLyingOnTheGroundStandsUpAfterTenProbesInARow) {
+    Interactive* f = Fighter({0, 0, 0});
+    Settle();
+    KnockDownAndPin(f, 0.3f);
+    ASSERT_TRUE(RunProbes(f, 9));
+    EXPECT_EQ(f->groundContacts(), 9);
+    EXPECT_FALSE(f->walkingUp());
+    ASSERT_TRUE(RunProbes(f, 1));
+    EXPECT_TRUE(f->walkingUp());
+    EXPECT_EQ(f->groundContacts(), 0);
+    EXPECT_EQ(f->interactiveState, State::BeingAttack); // a target again only at the end
+    Run(0.8f);
+    EXPECT_EQ(f->interactiveState, State::Default);
+    EXPECT_FALSE(f->walkingUp());
+    EXPECT_TRUE(f->animator()->enabled());
+    EXPECT_EQ(Hips(f)->object().parent(), &f->character()->object());
+    EXPECT_EQ(f->body()->mass(), 50);
+    EXPECT_TRUE(f->col()->enabled());
+    for (auto& b : f->character()->rigidbodies())
+        EXPECT_TRUE(b->isKinematic());
+}
+
+TEST_F(RecoveryTest, AFighterWhoseHipsAreTooHighAboveTheGroundNeverStandsUp) {
+    Interactive* f = Fighter({0, 0, 0});
+    Settle();
+    KnockDownAndPin(f, 0.6f);
+    Run(3);
+    EXPECT_EQ(f->interactiveState, State::BeingAttack);
+    EXPECT_EQ(f->groundContacts(), 0);
+    EXPECT_FALSE(f->walkingUp());
+}
+
+TEST_F(RecoveryTest, AProbeOnAnythingButGroundStartsTheCountAgain) {
+    Box("Crate", {5, 0.05f, 0}, {1, 0.1f, 1}); // untagged, default layer
+    Interactive* f = Fighter({0, 0, 0});
+    Settle();
+    KnockDownAndPin(f, 0.3f);
+    ASSERT_TRUE(RunProbes(f, 9));
+    EXPECT_EQ(f->groundContacts(), 9);
+    Hips(f)->transform().SetPosition({5, 0.3f, 0});
+    ASSERT_TRUE(RunProbes(f, 1));
+    EXPECT_EQ(f->groundContacts(), 0);
+    Hips(f)->transform().SetPosition({0, 0.3f, 0});
+    ASSERT_TRUE(RunProbes(f, 9));
+    EXPECT_FALSE(f->walkingUp());
+    ASSERT_TRUE(RunProbes(f, 1));
+    EXPECT_TRUE(f->walkingUp());
+}
+
+TEST_F(RecoveryTest, TheProbeRunsAtMostEveryFiftyMillisecondsOfRealTime) {
+    Interactive* f = Fighter({0, 0, 0});
+    Settle();
+    KnockDownAndPin(f, 0.3f);
+    // Five physics steps per frame: still one probe per 0.05 s of real time at most.
+    Time::SetFixedDeltaTime(0.002f);
+    Step(40, 0.01f); // 0.4 s of real time, 200 physics steps
+    EXPECT_GE(f->groundContacts(), 5);
+    EXPECT_LE(f->groundContacts(), 8);
+    EXPECT_FALSE(f->walkingUp());
+}
+
+TEST_F(RecoveryTest, OnlyKillZonesOnTheDefaultLayerKillThroughTheProbe) {
+    struct Case {
+        int layer;
+        bool dies;
+    };
+    float x = 0;
+    for (Case c : {Case{8, false}, Case{0, true}}) {
+        SCOPED_TRACE(c.layer);
+        // A kill zone 0.2 m thick whose top is 0.8 m under the hips of an upright fighter.
+        Interactive* f = Fighter({x, 0.3f, 0});
+        Box("Pit", {x, 0.2f, 0}, {1, 0.2f, 1}, "Finish", c.layer);
+        x += 5;
+        Step(6);
+        EXPECT_EQ(f->interactiveState == State::Death, c.dies);
+    }
+}
+
+TEST_F(RecoveryTest, AFighterFacesWorldForwardAfterStandingUp) {
+    Interactive* f = Fighter({0, 0, 0});
+    f->transform().SetRotation(math::Euler(0, 120, 0));
+    Settle();
+    KnockDownAndPin(f, 0.2f);
+    f->transform().SetRotation(math::Euler(30, 200, 10));
+    Run(2);
+    ASSERT_EQ(f->interactiveState, State::Default);
+    EXPECT_NEAR(math::Angle(f->transform().rotation(), math::Identity()), 0, 0.5f);
+    // The bones are back in the stand pose they had when the rig started.
+    Character* ch = f->character();
+    const auto& bodies = ch->rigidbodies();
+    for (size_t i = 0; i < bodies.size(); ++i)
+        EXPECT_NEAR(math::Distance(bodies[i]->transform().localPosition(), ch->bonePos[i]), 0, 0.05f)
+            << bodies[i]->object().name;
+}
+
+TEST_F(RecoveryTest, RestorePoseBringsBackAnInactiveKnockedDownFighterAtOnce) {
+    Interactive* f = Fighter({0, 0, 0});
+    Settle();
+    f->AddForceExternal({0, 0, 200});
+    Run(0.3f);
+    const Vec3 hips = Hips(f)->transform().position();
+    f->object().SetActive(false);
+    f->RestorePose();
+    EXPECT_EQ(f->interactiveState, State::Default);
+    EXPECT_EQ(Hips(f)->object().parent(), &f->character()->object());
+    EXPECT_NEAR(math::Distance(f->transform().position(), hips), 0, 1e-4f);
+    EXPECT_NEAR(math::Angle(f->transform().rotation(), math::Identity()), 0, 0.01f);
+    EXPECT_TRUE(f->animator()->enabled());
+    EXPECT_EQ(f->body()->mass(), 50);
+    EXPECT_EQ(f->body()->constraints(), RigidbodyConstraints::FreezeRotation);
+    for (auto& b : f->character()->rigidbodies())
+        EXPECT_TRUE(b->isKinematic());
+}
