@@ -84,21 +84,27 @@ std::unique_ptr<engine::Asset> GameConfig::ReadJson(const Json& json, LoadContex
         json, ctx, {"characterData", "characterSkinData", "playerData", "data"},
         [&](const std::string& key, const Json& v) {
             if (key == "characterData") {
-                ReadObject(v, ctx, {"characters"}, [&](const std::string&, const Json& list) {
-                    ReadArray(list, ctx, [&](const Json& e, size_t) {
-                        if (!e.is_string()) ctx.Fail("expected a character template name");
-                        std::string error;
-                        engine::Object* tpl = engine::Prefabs::Get(e.get<std::string>(), &error);
-                        if (!tpl)
-                            ctx.Fail("unknown character template '" + e.get<std::string>() + "': " + error);
-                        Character* c = tpl->GetComponent<Character>();
-                        if (!c)
-                            ctx.Fail("template '" + e.get<std::string>() +
-                                     "' has no Character on its top object");
-                        cfg->characterData.characters.emplace_back(c);
-                        cfg->characterData.characterNames.push_back(e.get<std::string>());
-                    });
-                });
+                ReadObject(v, ctx, {"characters", "locomotionDatas"},
+                           [&](const std::string& field, const Json& list) {
+                               if (field == "locomotionDatas") {
+                                   engine::ReadValue(list, cfg->characterData.locomotionDatas, ctx);
+                                   return;
+                               }
+                               ReadArray(list, ctx, [&](const Json& e, size_t) {
+                                   if (!e.is_string()) ctx.Fail("expected a character template name");
+                                   std::string error;
+                                   engine::Object* tpl = engine::Prefabs::Get(e.get<std::string>(), &error);
+                                   if (!tpl)
+                                       ctx.Fail("unknown character template '" + e.get<std::string>() +
+                                                "': " + error);
+                                   Character* c = tpl->GetComponent<Character>();
+                                   if (!c)
+                                       ctx.Fail("template '" + e.get<std::string>() +
+                                                "' has no Character on its top object");
+                                   cfg->characterData.characters.emplace_back(c);
+                                   cfg->characterData.characterNames.push_back(e.get<std::string>());
+                               });
+                           });
             } else if (key == "characterSkinData") {
                 auto& s = cfg->characterSkinData;
                 ReadObject(v, ctx, {"hats", "shirts", "pants", "overalls", "gloves", "skins"},

@@ -10,6 +10,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 #include "game/fighters/CharacterPart.h"
+#include "game/fighters/LocomotionData.h"
 #include "vesk/core/ScriptableSingleton.h"
 
 class Character;
@@ -23,6 +24,7 @@ public:
     struct CharacternData {
         std::vector<engine::Ref<Character>> characters; // character templates
         std::vector<std::string> characterNames;        // prefab name of each template
+        std::vector<LocomotionData> locomotionDatas;    // idle action sequences
     };
 
     struct CharacterSkinData {
