@@ -45,7 +45,14 @@ std::vector<std::uint8_t> FlippedRgba(const GlyphAtlas& atlas) {
 void DrawText(Draw2D& draw, const std::shared_ptr<Font>& font, const std::string& text,
               const TextSettings& settings, const Rect& screen, const Color& colour) {
     if (!font || text.empty() || colour.a <= 0 || settings.fontSize <= 0) return;
-    const TextLayoutResult layout = LayoutText(*font, text, settings, screen.size());
+    DrawLayout(draw, font, LayoutText(*font, text, settings, screen.size()), settings.fontSize, screen,
+               colour);
+}
+
+void DrawLayout(Draw2D& draw, const std::shared_ptr<Font>& font, const TextLayoutResult& layout,
+                float pixelSize, const Rect& screen, const Color& colour) {
+    if (!font || layout.glyphs.empty() || colour.a <= 0 || pixelSize <= 0) return;
+    const TextSettings settings{pixelSize};
     FontTexture& ft = AtlasFor(font);
     struct Quad {
         Rect r, uv;
@@ -91,7 +98,20 @@ void Text::DrawAt(Draw2D& draw, const Rect& screen, Vec2 pixelScale, const Color
     s.alignment = alignment;
     s.wrap = wrap;
     s.lineSpacing = lineSpacing;
-    DrawText(draw, f, text, s, screen, colour);
+    if (text.empty() || s.fontSize <= 0) return;
+    // Layout is redone only when what it depends on changes (outline copies and still frames reuse it).
+    LayoutCache& c = cache;
+    if (!c.valid || c.font != f.get() || c.text != text || c.settings.fontSize != s.fontSize ||
+        c.settings.alignment != s.alignment || c.settings.wrap != s.wrap ||
+        c.settings.lineSpacing != s.lineSpacing || c.size != screen.size()) {
+        c.layout = LayoutText(*f, text, s, screen.size());
+        c.font = f.get();
+        c.text = text;
+        c.settings = s;
+        c.size = screen.size();
+        c.valid = true;
+    }
+    DrawLayout(draw, f, c.layout, s.fontSize, screen, colour);
 }
 
 } // namespace engine::ui

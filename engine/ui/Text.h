@@ -37,10 +37,23 @@ public:
     /// Size of the text without wrapping, in canvas units.
     Vec2 PreferredSize() const;
     void DrawAt(Draw2D& draw, const Rect& screen, Vec2 pixelScale, const Color& colour) override;
+
+private:
+    struct LayoutCache {
+        bool valid = false;
+        const Font* font = nullptr;
+        std::string text;
+        TextSettings settings;
+        Vec2 size{0, 0};
+        TextLayoutResult layout;
+    } cache;
 };
 
 /// Draws `text` laid out in `screen` (pixels, settings in pixels) from the glyph atlas of `font`.
 void DrawText(Draw2D& draw, const std::shared_ptr<Font>& font, const std::string& text,
               const TextSettings& pixelSettings, const Rect& screen, const Color& colour);
+/// Draws a layout made at `pixelSize` (relative to `screen`'s lower-left corner).
+void DrawLayout(Draw2D& draw, const std::shared_ptr<Font>& font, const TextLayoutResult& layout,
+                float pixelSize, const Rect& screen, const Color& colour);
 
 } // namespace engine::ui

@@ -100,6 +100,11 @@ TEST_F(UiTest, TextDrawsOneQuadPerVisibleGlyphInsideItsRectangle) {
     EXPECT_EQ(d.vertices()[0].color, Color::Yellow());
     ASSERT_FALSE(d.batches().empty());
     EXPECT_GT(d.batches()[0].texture->width(), 1); // the glyph atlas, not the white texture
+
+    label->text = "KILL 4"; // a changed text is laid out again
+    Draw2D again;
+    UiSystem::Get().Draw(again);
+    EXPECT_EQ(Quads(again), 5u);
 }
 
 TEST_F(UiTest, ImmediateLabelsKeepOnlyTheLatestFramesAndDrawFromTheTopLeft) {
