@@ -6,6 +6,7 @@
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/RenderSystem.h"
 
@@ -158,6 +159,9 @@ int RunWindowed(const AppOptions& o) {
                     SDL_WaitEventTimeout(nullptr, 100);
                     continue;
                 }
+                window->DrawableSize(w, h);
+                if (w != Application::screenWidth() || h != Application::screenHeight())
+                    Application::SetScreenSize(w, h);
                 const double t = now();
                 const float dt = float(t - last);
                 last = t;
@@ -181,10 +185,13 @@ int RunScreenshot(const AppOptions& o) {
         return 1;
     }
     if (!SetUpDataDirectory(o)) return 1;
+    // Leave SDL running if someone else started it (tests, a host program).
+    const bool hadVideo = SDL_WasInit(SDL_INIT_VIDEO) != 0;
     std::string err;
     auto backend = CreateGlOffscreenBackend(o.width, o.height, &err);
     if (!backend) {
         std::fprintf(stderr, "brawl: cannot render offscreen: %s\n", err.c_str());
+        if (!hadVideo) SDL_Quit();
         return 1;
     }
     Application::SetHeadless(false);
@@ -202,6 +209,9 @@ int RunScreenshot(const AppOptions& o) {
                 if (i == frames - 1) renderer.RequestScreenshot(o.screenshotPath);
                 scope.world->Frame(FrameSeconds(o.frameSeconds));
             }
+            if (Camera::allCameras().empty())
+                std::fprintf(stderr,
+                             "brawl: warning: the scene has no enabled camera, the picture shows nothing\n");
             if (renderer.frameCount == 0) {
                 std::fprintf(stderr, "brawl: no frame was rendered, no screenshot written\n");
                 exitCode = 1;
@@ -216,7 +226,7 @@ int RunScreenshot(const AppOptions& o) {
         }
         FrameRenderer::SetActive(nullptr);
     }
-    SDL_Quit();
+    if (!hadVideo) SDL_Quit();
     return exitCode;
 }
 

@@ -319,8 +319,8 @@ public:
         if (offscreenFbo_) {
             w = offW_;
             h = offH_;
-        } else if (w <= 0 || h <= 0) {
-            SDL_GL_GetDrawableSize(window_, &w, &h);
+        } else {
+            SDL_GL_GetDrawableSize(window_, &w, &h); // the window's own size wins
         }
         width_ = w;
         height_ = h;

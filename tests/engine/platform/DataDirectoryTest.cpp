@@ -1,6 +1,7 @@
 #include "engine/platform/DataDirectory.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,7 @@ using namespace engine;
 namespace fs = std::filesystem;
 
 TEST(DataDirectory, AnOverrideIsCreatedAndEndsWithASlash) {
-    const fs::path base = fs::temp_directory_path() / "brawl-datadir-test";
+    const fs::path base = fs::temp_directory_path() / ("brawl-datadir-test-" + std::to_string(::getpid()));
     fs::remove_all(base);
     std::string err;
     const std::string dir = ResolveDataDirectory((base / "a" / "b").string(), &err);
@@ -21,7 +22,7 @@ TEST(DataDirectory, AnOverrideIsCreatedAndEndsWithASlash) {
 }
 
 TEST(DataDirectory, AFileInTheWayIsAClearError) {
-    const fs::path file = fs::temp_directory_path() / "brawl-datadir-file";
+    const fs::path file = fs::temp_directory_path() / ("brawl-datadir-file-" + std::to_string(::getpid()));
     std::ofstream(file.string()) << "x";
     std::string err;
     EXPECT_EQ(ResolveDataDirectory(file.string(), &err), "");

@@ -10,8 +10,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 
 using namespace engine;
 
@@ -175,13 +177,15 @@ TEST_F(GlScreenshot, OverlayQuadsAndWorldSpaceLabelsLandWhereTheyAreIssued) {
 TEST_F(GlScreenshot, SavesTheFrameAsAPngRightSideUp) {
     Draw2D::Frame().Quad(Rect(0, H - 10, 10, 10), Color(1, 1, 1)); // top-left corner
     Draw(Frame(), RenderList{});
-    const auto path = std::string(BRAWL_BINARY_DIR) + "/gl-screenshot-test.png";
+    const auto path =
+        std::string(BRAWL_BINARY_DIR) + "/gl-screenshot-test-" + std::to_string(::getpid()) + ".png";
     std::string err;
     ASSERT_TRUE(renderer->SaveScreenshot(path, &err)) << err;
     ImageData back;
     ASSERT_TRUE(ReadImageFile(path, back, &err)) << err;
     EXPECT_EQ(back.rgba, image.rgba);
     EXPECT_EQ(back.rgba[(size_t(H - 1) * W) * 4], 255); // still at the top after the round trip
+    std::remove(path.c_str());
 }
 
 // The components through the World's frame loop: a camera object and a red cube's MeshRenderer

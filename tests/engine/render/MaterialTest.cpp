@@ -2,6 +2,7 @@
 #include "engine/render/ImageFile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -48,7 +49,8 @@ TEST(Material, RejectsBadValuesWithAMessageNamingTheMaterial) {
 }
 
 TEST(Material, LoadsATextureRelativeToItsFileAndNamesTheFileOnErrors) {
-    const auto dir = std::filesystem::temp_directory_path() / "brawl-material-test";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("brawl-material-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     ImageData img{2, 1, {255, 0, 0, 255, 0, 0, 255, 255}};
     ASSERT_TRUE(WritePngFile((dir / "flag.png").string(), img));
@@ -71,7 +73,9 @@ TEST(Material, LoadsATextureRelativeToItsFileAndNamesTheFileOnErrors) {
 // Rows are stored bottom-up; a PNG is top-down. Writing and reading back must keep the bottom
 // row at the bottom, or every screenshot and loaded texture comes out upside down.
 TEST(ImageFile, PngRoundTripKeepsPixelsAndRowOrder) {
-    const auto path = (std::filesystem::temp_directory_path() / "brawl-roundtrip.png").string();
+    const auto path =
+        (std::filesystem::temp_directory_path() / ("brawl-roundtrip-" + std::to_string(::getpid()) + ".png"))
+            .string();
     ImageData img{1, 2, {10, 20, 30, 255, /* top row: */ 200, 100, 50, 128}};
     ASSERT_TRUE(WritePngFile(path, img));
     ImageData back;
