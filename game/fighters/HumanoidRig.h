@@ -82,9 +82,9 @@ inline constexpr std::array<engine::Vec3, BoneCount> kStandPositions = {{
     {0.f, 0.95f, 0.f},    // Hips
     {0.f, 0.1f, 0.f},     // Spine
     {0.f, 0.48f, 0.f},    // Head
-    {-0.24f, 0.42f, 0.f}, // UpperArm.L
+    {-0.24f, 0.41f, 0.f}, // UpperArm.L
     {0.f, -0.3f, 0.f},    // LowerArm.L
-    {0.24f, 0.42f, 0.f},  // UpperArm.R
+    {0.24f, 0.41f, 0.f},  // UpperArm.R
     {0.f, -0.3f, 0.f},    // LowerArm.R
     {-0.1f, -0.05f, 0.f}, // UpperLeg.L
     {0.f, -0.45f, 0.f},   // LowerLeg.L

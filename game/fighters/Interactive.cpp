@@ -305,6 +305,12 @@ engine::Routine Interactive::WakeUp() {
     isWalkingUp = true;
     float t = 0;
     co_await engine::WaitForSeconds(0.1);
+    // A fighter that died meanwhile leaves through its departure; standing it up would make a
+    // dead fighter a target again (and let it die and pay the penalty twice).
+    if (interactiveState == InteractiveState::Death) {
+        isWalkingUp = false;
+        co_return;
+    }
 
     Character* ch = character();
     engine::RigidBody* hips = Hips(ch);
@@ -321,6 +327,10 @@ engine::Routine Interactive::WakeUp() {
     co_await engine::WaitForEndOfFrame();
 
     while (t < 1) {
+        if (interactiveState == InteractiveState::Death) {
+            isWalkingUp = false;
+            co_return;
+        }
         t += engine::Time::deltaTime() * kWokeSpeed;
         ch = character();
         if (ch) {
@@ -344,7 +354,10 @@ engine::Routine Interactive::WakeUp() {
     ReleasePhysic();
     SetGroundMass();
     co_await engine::WaitForSeconds(0.1);
-
+    if (interactiveState == InteractiveState::Death) {
+        isWalkingUp = false;
+        co_return;
+    }
     interactiveState = InteractiveState::Default;
     UpdateRank();
     SetAnimatorEnabled(true);

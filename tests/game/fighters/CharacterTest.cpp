@@ -47,8 +47,15 @@ TEST_F(CharacterTest, EveryTemplateIsAHumanoidRigWithTheHipsFirstAndEveryLimbOff
         EXPECT_EQ(tpl->GetComponent<RigidBody>(), nullptr); // the top object carries no body
         const auto& bodies = c->rigidbodies();
         ASSERT_EQ(bodies.size(), size_t(HumanoidRig::BoneCount));
-        for (int i = 0; i < HumanoidRig::BoneCount; ++i)
+        for (int i = 0; i < HumanoidRig::BoneCount; ++i) {
             EXPECT_EQ(bodies[i]->object().name, HumanoidRig::kBones[i].name);
+            EXPECT_EQ(bodies[i]->transform().localRotation(), math::Identity());
+            if (look.prefabName == "Character_Rookie") // the default build is the nominal pose
+                EXPECT_NEAR(
+                    math::Distance(bodies[i]->transform().localPosition(), HumanoidRig::kStandPositions[i]),
+                    0, 1e-5f)
+                    << bodies[i]->object().name;
+        }
         tpl->ForEachDepthFirst([](Object& o) {
             if (o.GetComponent<Collider>()) EXPECT_EQ(o.layer, HumanoidRig::kLayer) << o.name;
         });

@@ -146,3 +146,17 @@ TEST_F(RecoveryTest, RestorePoseBringsBackAnInactiveKnockedDownFighterAtOnce) {
     for (auto& b : f->character()->rigidbodies())
         EXPECT_TRUE(b->isKinematic());
 }
+
+TEST_F(RecoveryTest, AFighterThatDiesWhileStandingUpStaysDead) {
+    Interactive* f = Fighter({0, 0, 0});
+    Settle();
+    KnockDownAndPin(f, 0.3f);
+    ASSERT_TRUE(RunProbes(f, 10));
+    ASSERT_TRUE(f->walkingUp());
+    Run(0.2f); // in the blend
+    f->Die();
+    Run(0.8f); // the blend's and the settling's time, before the departure puts it away
+    EXPECT_EQ(f->interactiveState, State::Death);
+    EXPECT_FALSE(f->walkingUp());
+    EXPECT_EQ(f->score, -1001);
+}
