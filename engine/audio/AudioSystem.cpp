@@ -53,7 +53,8 @@ bool AudioSystem::OpenDevice(std::string* error) {
 
 void AudioSystem::CloseDevice() {
     if (!device) return;
-    SDL_CloseAudioDevice(device);
+    // After SDL_Quit the device is already gone with the audio subsystem.
+    if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_CloseAudioDevice(device);
     device = 0;
     mixer.SetRecording(true);
 }

@@ -2,12 +2,15 @@
 // upright and legible where it belongs, a button's look, the immediate label in the top-left corner.
 #include "UiFixture.h"
 
+#include "engine/input/ScriptedInput.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/OnScreenJoystick.h"
 #include "engine/ui/Text.h"
 
 using namespace engine;
@@ -21,7 +24,7 @@ class UiScreenshot : public ui_test::UiTest {
 protected:
     ImageData image;
 
-    void Render() {
+    void Render(const std::string& file = "ui-screenshot.png") {
         std::string err;
         auto backend = CreateGlOffscreenBackend(W, H, &err);
         ASSERT_TRUE(backend) << "no OpenGL context: " << err;
@@ -30,7 +33,7 @@ protected:
         passes[0].frame.clearColor = Color(0, 0, 0);
         renderer.RenderFrame(W, H, passes);
         ASSERT_TRUE(renderer.backend().ReadPixels(image));
-        WritePngFile(std::string(BRAWL_BINARY_DIR) + "/ui-screenshot.png", image);
+        WritePngFile(std::string(BRAWL_BINARY_DIR) + "/" + file, image);
     }
     // Share of bright pixels in a row span of a rectangle (pixels, origin lower left).
     float Ink(int x0, int y0, int x1, int y1, bool (*test)(const std::uint8_t*)) const {
@@ -75,4 +78,22 @@ TEST_F(UiScreenshot, TextStandsUprightInsideItsRectangleAndLabelsSitTopLeft) {
     EXPECT_EQ(Ink(0, 0, 15, 15, White), 0.f);       // nothing stray in the lower-left corner
     EXPECT_GT(Ink(0, H - 25, 80, H, White), 0.05f); // the label's text, from the top edge down
     GUI::Clear();
+}
+
+TEST_F(UiScreenshot, TheJoystickKnobShowsTheDeflectionAndTheButtonItsLabel) {
+    Canvas::SetScreenSize({W, H});
+    canvas->referenceResolution = {W, H};
+    OnScreenJoystick* stick = CreateJoystick(&canvas->object(), 100, {70, 70});
+    CreateButton(&canvas->object(), "Attack", Rect(200, 30, 100, 50), "HIT");
+    ScriptedInput in;
+    in.PressKey(KeyCode::W);
+    Step(); // the knob follows the stick in Update
+    EXPECT_EQ(stick->handle->anchoredPosition, Vec2(0, 50));
+    Render("ui-controls.png");
+    static auto knob = [](const std::uint8_t* p) { return p[0] > 130; }; // the brighter knob over the pad
+    EXPECT_GT(Ink(60, 110, 80, 130, knob), 0.9f);  // pushed up: the knob sits at the pad's top
+    EXPECT_EQ(Ink(60, 60, 80, 80, knob), 0.f);     // and no longer at its centre
+    static auto dark = [](const std::uint8_t* p) { return p[0] < 100; };
+    EXPECT_GT(Ink(200, 30, 300, 80, White), 0.5f); // the button
+    EXPECT_GT(Ink(230, 45, 270, 65, dark), 0.05f); // with its label's ink in the middle
 }
