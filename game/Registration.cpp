@@ -15,6 +15,7 @@
 #include "game/fighters/piernasmov.h"
 #include "game/fighters/PlayerInteractive.h"
 #include "game/match/GameManager.h"
+#include "game/match/Identity.h"
 #include "game/match/UI.h"
 #include "vesk/VeskRegistration.h"
 
@@ -24,6 +25,7 @@ void RegisterAllComponents() {
     using engine::RegisterComponent;
     RegisterComponent<GameManager>();
     RegisterComponent<UI>();
+    RegisterComponent<Identity>();
     RegisterComponent<Interactive>();
     RegisterComponent<PlayerInteractive>();
     RegisterComponent<Player>();

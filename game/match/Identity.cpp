@@ -1,0 +1,46 @@
+#include "game/match/Identity.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Transform.h"
+#include "game/match/GameConfig.h"
+
+ENGINE_DEFINE_COMPONENT(Identity)
+
+void Identity::Awake() {
+    playerName = GetComponentInChildren<engine::ui::Text>();
+    playerCountry = GetComponentInChildren<engine::ui::Image>();
+}
+
+void Identity::Start() {
+    GameConfig* config = GameConfig::instance();
+    if (!config) {
+        engine::Log::Error("Identity: no GameConfig asset in the resources; the name tag stays empty");
+        return;
+    }
+    const auto& flags = config->playerData.flags;
+    const auto& names = config->playerData.names;
+    // Flag first, then name: two independent draws with replacement.
+    engine::TexturePtr flag;
+    if (!flags.empty())
+        flag = flags[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(flags.size())))];
+    else
+        engine::Log::Error("GameConfig: playerData.flags is empty; the name tag shows no flag");
+    std::string name;
+    if (!names.empty())
+        name = names[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(names.size())))];
+    else
+        engine::Log::Error("GameConfig: playerData.names is empty; the name tag shows no name");
+
+    data_ = Data(name, flag);
+    if (playerName) playerName->text = data_.username;
+    if (playerCountry) {
+        flagSprite_ = data_.flag ? engine::SpritePtr(engine::Sprite::FromTexture(data_.flag)) : nullptr;
+        playerCountry->sprite = flagSprite_.get();
+    }
+}
+
+void Identity::Update() {
+    transform().SetEulerAngles({-45, 0, 0});
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The name tag of a computer fighter: a user name and a country flag drawn at random from the
+// game configuration when the fighter starts, kept at one fixed tilt towards the camera.
+#include <memory>
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/ComponentType.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+class Identity : public engine::Behaviour {
+    ENGINE_COMPONENT(Identity)
+public:
+    struct Data {
+        std::string username;
+        engine::TexturePtr flag;
+        Data() = default;
+        Data(std::string username_, engine::TexturePtr flag_)
+            : username(std::move(username_)), flag(std::move(flag_)) {}
+    };
+
+    /// Where the flag is shown; found at creation.
+    engine::Ref<engine::ui::Image> playerCountry;
+    /// Where the name is shown; found at creation.
+    engine::Ref<engine::ui::Text> playerName;
+
+    const Data& data() const { return data_; }
+    void SetData(Data data) { data_ = std::move(data); }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // Both widgets are looked up at creation, so nothing is read from scenes.
+    template <class V>
+    void Fields(V&) {}
+
+private:
+    Data data_;
+    std::shared_ptr<engine::Sprite> flagSprite_; // the flag as the image shows it
+};
