@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <unordered_map>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
@@ -13,6 +14,9 @@ struct Font::Impl {
     std::vector<std::uint8_t> bytes;
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0;
+    // Font-unit metrics by code point: the table look-ups behind them are slow and text repeats.
+    std::unordered_map<char32_t, int> advances;
+    std::unordered_map<std::uint64_t, int> kerning;
 };
 
 Font::Font() : impl(std::make_unique<Impl>()) {}
@@ -68,14 +72,21 @@ float Font::LineHeight(float size) const {
 }
 
 float Font::Advance(char32_t codepoint, float size) const {
-    int advance = 0, bearing = 0;
-    stbtt_GetCodepointHMetrics(&impl->info, static_cast<int>(codepoint), &advance, &bearing);
-    return advance * Scale(impl->info, size);
+    auto [it, fresh] = impl->advances.try_emplace(codepoint, 0);
+    if (fresh) {
+        int bearing = 0;
+        stbtt_GetCodepointHMetrics(&impl->info, static_cast<int>(codepoint), &it->second, &bearing);
+    }
+    return it->second * Scale(impl->info, size);
 }
 
 float Font::Kerning(char32_t left, char32_t right, float size) const {
-    return stbtt_GetCodepointKernAdvance(&impl->info, static_cast<int>(left), static_cast<int>(right)) *
-           Scale(impl->info, size);
+    const std::uint64_t key = (static_cast<std::uint64_t>(left) << 32) | right;
+    auto [it, fresh] = impl->kerning.try_emplace(key, 0);
+    if (fresh)
+        it->second =
+            stbtt_GetCodepointKernAdvance(&impl->info, static_cast<int>(left), static_cast<int>(right));
+    return it->second * Scale(impl->info, size);
 }
 
 bool Font::HasGlyph(char32_t codepoint) const {

@@ -1,5 +1,6 @@
 #pragma once
 // A TrueType font loaded from a file: metrics, kerning and glyph rasterisation at any pixel size.
+// Used from the main thread only (it caches metrics as they are asked for).
 #include <cstdint>
 #include <memory>
 #include <string>
