@@ -138,3 +138,24 @@ TEST_F(UiTest, SpaceJAndTheGamepadsAButtonClickTheActionButton) {
     EXPECT_EQ(clicks, 3);
     GamepadState::Current() = {};
 }
+
+TEST_F(JoystickTest, OneFingerSteersWhileAnotherTapsTheActionButton) {
+    auto* action =
+        Element<Image, Button>(nullptr, "Action", {900, 100, 150, 150})->object().GetComponent<Button>();
+    int clicks = 0;
+    action->onClick.Add([&] { ++clicks; });
+    ScriptedInput in;
+    in.BeginTouch(0, {200, 200});
+    Step();
+    in.MoveTouch(0, {200, 260});
+    in.BeginTouch(1, {950, 150});
+    Step();
+    in.EndTouch(1, {950, 150});
+    Step();
+    EXPECT_EQ(clicks, 1);
+    ExpectNear(Player(), {0, 0.6f});
+    in.EndTouch(0, {200, 260});
+    Step();
+    ExpectNear(Player(), {0, 0});
+    EXPECT_EQ(clicks, 1);
+}
