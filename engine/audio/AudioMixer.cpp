@@ -36,7 +36,11 @@ AudioMixer::Voice AudioMixer::Play(Channel channel, const AudioClip* clip, float
     std::lock_guard lock(mutex);
     const ChannelState* ch = FindChannel(channel);
     if (!ch) return 0;
-    if (voices.size() >= kMaxVoices) voices.erase(voices.begin()); // oldest first
+    if (voices.size() >= kMaxVoices) {
+        // Make room: the oldest sound that ends by itself goes first, so music keeps playing.
+        auto victim = std::find_if(voices.begin(), voices.end(), [](const VoiceState& v) { return !v.loop; });
+        voices.erase(victim != voices.end() ? victim : voices.begin());
+    }
     Voice id = nextVoice++;
     voices.push_back({id, channel, clip->data, clip->sampleRate, 0.0, volumeScale, loop && !oneShot});
     if (recording) {

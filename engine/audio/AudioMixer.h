@@ -44,7 +44,7 @@ public:
     void SetParams(Channel channel, const ChannelParams& params);
 
     /// Starts `clip` on `channel`; returns 0 when nothing was started (no clip, unknown channel).
-    /// When all voices are busy the oldest one is dropped to make room.
+    /// When all voices are busy the oldest non-looping one (else the oldest) is dropped to make room.
     Voice Play(Channel channel, const AudioClip* clip, float volumeScale, bool loop, bool oneShot);
     void Stop(Voice voice);
     void StopChannel(Channel channel);

@@ -78,15 +78,17 @@ TEST(AudioMixer, PitchChangesTheLengthAndLoopingRunsUntilStopped) {
     EXPECT_FALSE(m.IsPlaying(noLoopForOneShots));
 }
 
-TEST(AudioMixer, DropsTheOldestVoiceWhenFullAndIgnoresBadRequests) {
+TEST(AudioMixer, DropsTheOldestVoiceWhenFullButKeepsTheMusicAndIgnoresBadRequests) {
     AudioMixer m;
     auto channel = m.CreateChannel();
+    auto music = m.Play(channel, Flat(0.01f, 1000), 1.f, true, false);
     auto first = m.Play(channel, Flat(0.01f, 1000), 1.f, false, true);
-    for (std::size_t i = 1; i < AudioMixer::kMaxVoices; ++i)
+    for (std::size_t i = 2; i < AudioMixer::kMaxVoices; ++i)
         m.Play(channel, Flat(0.01f, 1000), 1.f, false, true);
     EXPECT_TRUE(m.IsPlaying(first));
     m.Play(channel, Flat(0.01f, 1000), 1.f, false, true);
     EXPECT_FALSE(m.IsPlaying(first));
+    EXPECT_TRUE(m.IsPlaying(music));
     EXPECT_EQ(m.ActiveVoices(), AudioMixer::kMaxVoices);
 
     EXPECT_EQ(m.Play(channel, nullptr, 1.f, false, true), 0u);
