@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavRuntime.h"
 
 #include <algorithm>
@@ -33,6 +34,7 @@ bool NavModule::Build(const NavGeometry& geometry, const NavMeshSettings& settin
     std::string why;
     runtime = NavRuntime::Create(geometry, settings, why);
     ++generation;
+    surfacesDirty = false;
     if (error) *error = why;
     if (!runtime) Log::Error("NavMesh: build failed: " + why);
     return runtime != nullptr;
@@ -41,10 +43,31 @@ bool NavModule::Build(const NavGeometry& geometry, const NavMeshSettings& settin
 void NavModule::Clear() {
     runtime.reset();
     ++generation;
+    surfacesDirty = false;
 }
 
 NavRuntime* NavModule::Runtime() {
+    if (surfacesDirty) BuildFromSurfaces();
     return runtime.get();
+}
+
+void NavModule::BuildFromSurfaces() {
+    surfacesDirty = false;
+    const std::vector<NavMeshSurface*> surfaces =
+        world ? world->FindObjectsOfType<NavMeshSurface>() : std::vector<NavMeshSurface*>{};
+    if (surfaces.empty()) {
+        Clear();
+        return;
+    }
+    NavGeometry geometry;
+    for (const NavMeshSurface* s : surfaces)
+        s->Collect(geometry);
+    std::string error;
+    runtime = NavRuntime::Create(geometry, surfaces.front()->settings, error);
+    ++generation;
+    if (!runtime)
+        Log::Error("NavMesh: no navmesh from the surfaces (first on \"" + surfaces.front()->object().name +
+                   "\"): " + error);
 }
 
 void NavModule::AddAgent(NavAgent& agent) {

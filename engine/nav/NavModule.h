@@ -24,9 +24,11 @@ public:
 
     bool Build(const NavGeometry& geometry, const NavMeshSettings& settings, std::string* error);
     void Clear();
-    /// The navmesh, or null when none is built.
+    /// The navmesh, rebuilt first from the scene's surfaces when they changed; null when none.
     NavRuntime* Runtime();
     unsigned Generation() const { return generation; }
+    /// A surface appeared or went away: rebuild from the surfaces before the next navigation query.
+    void MarkSurfacesDirty() { surfacesDirty = true; }
 
     void AddAgent(NavAgent& agent);
     void RemoveAgent(NavAgent& agent);
@@ -34,8 +36,11 @@ public:
     void Step(float dt);
 
 private:
+    void BuildFromSurfaces();
+
     std::unique_ptr<NavRuntime> runtime;
     unsigned generation = 0;
+    bool surfacesDirty = false;
     std::vector<NavAgent*> agents; // in the order they were enabled
     World* world = nullptr;
     World::HookId hook = 0;
