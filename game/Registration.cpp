@@ -3,9 +3,11 @@
 #include "engine/EngineRegistration.h"
 #include "engine/core/ComponentType.h"
 #include "game/control/CameraController.h"
+#include "game/control/Enemy.h"
 #include "game/control/EnemyVision.h"
 #include "game/control/InputManager.h"
 #include "game/control/Player.h"
+#include "game/control/PlayerController.h"
 #include "game/control/TouchCamera.h"
 #include "game/control/Zone.h"
 #include "game/fighters/AnimationController.h"
@@ -36,6 +38,8 @@ void RegisterAllComponents() {
     RegisterComponent<InputManager>();
     RegisterComponent<Zone>();
     RegisterComponent<EnemyVision>();
+    RegisterComponent<Enemy>();
+    RegisterComponent<PlayerController>();
     RegisterComponent<TouchCamera>();
     RegisterFighterComponents();
 }

@@ -1,0 +1,191 @@
+#include "game/control/Enemy.h"
+
+#include "engine/core/Random.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
+#include "game/control/Zone.h"
+#include "game/fighters/AnimationController.h"
+#include "game/fighters/Interactive.h"
+#include "game/match/UI.h"
+#include "vesk/debug/GizmosSimulator.h"
+
+#include <cmath>
+
+ENGINE_DEFINE_COMPONENT(Enemy)
+
+using engine::Vec3;
+using Movement = AnimationController::MovementState;
+using Interaction = AnimationController::InteractableState;
+
+namespace {
+
+constexpr float kStrikeRadius = 0.1f;
+constexpr float kStrikeLength = 1.0f;
+constexpr engine::LayerMask kStrikeLayers = engine::LayerMask(-5); // every layer but 2
+constexpr float kStillDistance = 0.1f;
+constexpr int kStillFrames = 15;
+constexpr float kGroundProbeRadius = 1.f;
+
+float FlatDistance(const Vec3& a, const Vec3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+} // namespace
+
+engine::NavAgent* Enemy::navMeshAgent() {
+    if (!navMeshAgent_) navMeshAgent_ = GetComponent<engine::NavAgent>();
+    return navMeshAgent_.get();
+}
+
+AnimationController* Enemy::enemyAnimation() {
+    if (!enemyAnimation_) enemyAnimation_ = GetComponentInChildren<AnimationController>();
+    return enemyAnimation_.get();
+}
+
+bool Enemy::AgentReady() {
+    engine::NavAgent* agent = navMeshAgent();
+    return agent && agent->enabled() && agent->isOnNavMesh();
+}
+
+void Enemy::Start() {
+    zones.clear();
+    for (Zone* z : engine::World::current().FindObjectsOfType<Zone>())
+        zones.emplace_back(z);
+    MoveRandom();
+}
+
+void Enemy::MoveRandom() {
+    if (state == State::BeingAttack || !AgentReady()) return;
+    // A scene without zones (a set-up error) leaves the enemy where it is rather than failing.
+    if (zones.empty()) return;
+    Zone* zone = zones[size_t(engine::Random::Range(0, int(zones.size())))].get();
+    if (!zone) return;
+    targetPostion = zone->GetRandomRadius();
+    navMeshAgent()->SetDestination(targetPostion);
+    if (AnimationController* anim = enemyAnimation()) anim->ChangeMovementAnimation(Movement::Walk);
+}
+
+void Enemy::MoveToTarget(const Vec3& target) {
+    if (!AgentReady()) return;
+    targetPostion = target;
+    navMeshAgent()->SetDestination(targetPostion);
+    if (AnimationController* anim = enemyAnimation()) anim->ChangeMovementAnimation(Movement::Walk);
+}
+
+void Enemy::AttackNearby() {
+    if (AnimationController* anim = enemyAnimation()) anim->ChangeInteractiveAnimation(Interaction::Attack);
+}
+
+void Enemy::FallenDown() {
+    if (auto* body = GetComponent<engine::RigidBody>()) {
+        body->SetIsKinematic(false);
+        body->SetUseGravity(true);
+    }
+}
+
+void Enemy::StopMoving() {
+    state = State::BeingAttack;
+    if (engine::NavAgent* agent = navMeshAgent()) agent->SetEnabled(false);
+    if (sight) sight->SetActive(false);
+}
+
+void Enemy::ResumeMoving() {
+    state = State::Moving;
+    if (engine::NavAgent* agent = navMeshAgent()) agent->SetEnabled(true);
+    if (sight) sight->SetActive(true);
+    MoveRandom();
+}
+
+void Enemy::Update() {
+    if (UI::instance && UI::instance->isFinished()) return;
+    RefreshMoveState();
+    SelfAttack();
+    AttackIfNearbyTargetExist();
+    TrackingPosition();
+}
+
+void Enemy::RefreshMoveState() {
+    if (FlatDistance(transform().position(), targetPostion) <= stopDistance) {
+        MoveRandom();
+        return;
+    }
+    AnimationController* anim = enemyAnimation();
+    if (AgentReady() && state == State::Moving && anim && anim->interactiveState == Interaction::Default &&
+        anim->movementState != Movement::BeingAttack) {
+        navMeshAgent()->SetDestination(targetPostion);
+        anim->ChangeMovementAnimation(Movement::Walk);
+    }
+}
+
+// The fighter (its Interactive) a collider belongs to, unless it is this enemy itself.
+static Interactive* OtherFighter(const engine::Component& self, engine::Collider* c) {
+    if (!c) return nullptr;
+    Interactive* it = c->GetComponentInParent<Interactive>();
+    return it && &it->object() != &self.object() ? it : nullptr;
+}
+
+void Enemy::SelfAttack() {
+    const float now = float(engine::Time::realtimeSinceStartup());
+    AnimationController* anim = enemyAnimation();
+    if (now < lastAttackedTime + attackCd || !anim || anim->movementState != Movement::Walk ||
+        anim->interactiveState != Interaction::Default)
+        return;
+    lastAttackedTime = now;
+    const Vec3 position = transform().position();
+    const std::vector<engine::Collider*> found = engine::Physics::OverlapSphere(position, visionRadius);
+    if (auto gizmos = Vesk::GizmosSimulator::instance)
+        gizmos->DrawWireSphere(position, 1, engine::Color::Blue());
+    for (engine::Collider* c : found)
+        if (OtherFighter(*this, c)) {
+            MoveToTarget(c->transform().position());
+            return;
+        }
+}
+
+void Enemy::AttackIfNearbyTargetExist() {
+    if (state == State::BeingAttack || !sight) return;
+    const Vec3 position = transform().position();
+    const Vec3 direction = sight->transform().right();
+    const auto hits =
+        engine::Physics::SphereCastAll(position, kStrikeRadius, direction, kStrikeLength, kStrikeLayers);
+    if (auto gizmos = Vesk::GizmosSimulator::instance)
+        gizmos->DrawRay(position, direction * kStrikeLength, engine::Color::Yellow());
+    for (const engine::RaycastHit& hit : hits) {
+        Interactive* target = OtherFighter(*this, hit.collider);
+        if (!target) continue;
+        if (target->interactiveState == Interactive::InteractiveState::BeingAttack) return;
+        if (engine::NavAgent* agent = navMeshAgent()) agent->SetDestination(hit.transform()->position());
+        AttackNearby();
+        return;
+    }
+}
+
+void Enemy::TrackingPosition() {
+    const Vec3 position = transform().position();
+    if (glm::length(position - lastPos) <= kStillDistance) {
+        if (++standFrame >= kStillFrames) {
+            standFrame = 0;
+            const auto below = engine::Physics::OverlapSphere(position - Vec3(0, 1, 0), kGroundProbeRadius);
+            if (below.size() < 2) {
+                FallenDown();
+            } else {
+                bool ground = false;
+                for (engine::Collider* c : below)
+                    ground = ground || c->object().CompareTag(groundTag);
+                if (ground)
+                    MoveRandom();
+                else
+                    FallenDown();
+            }
+        }
+    } else {
+        standFrame = 0;
+    }
+    lastPos = position;
+}
