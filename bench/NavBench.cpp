@@ -1,4 +1,7 @@
 // Navmesh build time for an arena and crowd update cost by agent count.
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavRuntime.h"
 
@@ -90,5 +93,36 @@ void BM_NavCrowdUpdate(benchmark::State& state) {
     NavMesh::Clear();
 }
 BENCHMARK(BM_NavCrowdUpdate)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The game's path: NavAgent components on objects, destinations given every frame (only changes
+// reach the crowd), one 30 Hz frame of the World per iteration.
+void BM_NavAgentsFrame(benchmark::State& state) {
+    World world;
+    NavMeshSettings settings;
+    settings.agentRadius = 0.3f;
+    NavMesh::Build(Arena(), settings);
+    const int count = int(state.range(0));
+    Lcg rng{777};
+    std::vector<NavAgent*> agents;
+    std::vector<Vec3> targets;
+    for (int i = 0; i < count; ++i) {
+        Object* o = Object::Create("agent");
+        o->transform().SetPosition({rng.Next(-9, 9), 0, rng.Next(-9, 9)});
+        NavAgent* a = o->AddComponent<NavAgent>();
+        a->radius = 0.3f;
+        a->speed = 2.f;
+        agents.push_back(a);
+        targets.push_back({rng.Next(-9, 9), 0, rng.Next(-9, 9)});
+    }
+    for (auto _ : state) {
+        for (size_t i = 0; i < agents.size(); ++i) {
+            const Vec3 d = agents[i]->transform().position() - targets[i];
+            if (d.x * d.x + d.z * d.z < 0.04f) targets[i] = {rng.Next(-9, 9), 0, rng.Next(-9, 9)};
+            agents[i]->SetDestination(targets[i]);
+        }
+        world.Frame(1.f / 30);
+    }
+}
+BENCHMARK(BM_NavAgentsFrame)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 } // namespace

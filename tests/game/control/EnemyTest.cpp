@@ -15,6 +15,7 @@
 #include "support/WorldFixture.h"
 
 #include <cmath>
+#include <vector>
 
 using namespace engine;
 using Movement = AnimationController::MovementState;
@@ -203,4 +204,42 @@ TEST_F(EnemyTest, OnceTheMatchIsScoredTheBrainStops) {
     Step(5);
     EXPECT_EQ(enemy->targetPostion, parked);
     EXPECT_EQ(anim->interactiveState, Interaction::Default);
+}
+
+TEST(EnemyDeterminism, TheSameSeedGivesTheSameRoamingRunTwice) {
+    auto run = [] {
+        World world;
+        Random::InitState(11);
+        Object* floor = Object::Create("Floor");
+        floor->tag = "Ground";
+        floor->transform().SetPosition({0, -0.5f, 0});
+        floor->AddComponent<BoxCollider>()->SetSize({16, 1, 16});
+        floor->AddComponent<NavMeshSurface>();
+        for (Vec3 at : {Vec3(-4, 0, -4), Vec3(4, 0, 4)}) {
+            Object* z = Object::Create("Zone");
+            z->transform().SetPosition(at);
+            z->AddComponent<Zone>()->radius = 3;
+        }
+        std::vector<Object*> enemies;
+        for (int i = 0; i < 4; ++i) {
+            Object* e = Object::Create("Enemy");
+            e->transform().SetPosition({float(i) * 2 - 3, 0, 0});
+            e->AddComponent<RigidBody>()->SetIsKinematic(true);
+            e->AddComponent<SphereCollider>()->SetCenter({0, 0.5f, 0});
+            e->AddComponent<NavAgent>()->acceleration = 20;
+            e->AddComponent<AnimationController>();
+            e->AddComponent<Interactive>();
+            e->AddComponent<Enemy>()->sight = Object::Create("Sight", e);
+            enemies.push_back(e);
+        }
+        world.RunFrames(300, 1.f / 30);
+        std::vector<Vec3> out;
+        for (Object* e : enemies)
+            out.push_back(e->transform().position());
+        return out;
+    };
+    const auto first = run();
+    EXPECT_EQ(first, run());
+    for (const Vec3& p : first)
+        EXPECT_GT(glm::length(p), 0.1f); // they did roam
 }
