@@ -5,7 +5,8 @@
 // (the same convention as screen points of Camera and Input).
 //
 // Usage: during a frame, anything may call Draw2D::Frame().Quad(...); the renderer draws what
-// was issued after the 3D pass and then clears it. Overlay callbacks registered with
+// was issued after the 3D pass and then clears it. What is left over when the World's next
+// frame starts (nothing drew it, as in a headless run) is dropped. Overlay callbacks registered with
 // Draw2D::AddPass run right before the flush (the UI canvases register one).
 #include "engine/math/Math.h"
 #include "engine/render/Rect.h"

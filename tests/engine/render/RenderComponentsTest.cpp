@@ -172,3 +172,17 @@ TEST_F(RenderComponents, WithoutAnActiveRendererTheFrameIsDiscarded) {
     EXPECT_TRUE(Draw2D::Frame().Empty());
     EXPECT_EQ(renderer.frameCount, 0u);
 }
+
+// Even in a World where nothing renders (no render component, no renderer) the per-frame
+// batches only ever hold the current frame's quads.
+TEST(FrameBatches, HoldOnlyTheCurrentFramesQuads) {
+    World world;
+    for (int i = 0; i < 5; ++i) {
+        world.Frame(0.02f);
+        DrawWorld::Frame().Quad(Mat4(1.f), Rect(0, 0, 1, 1), nullptr);
+        Draw2D::Frame().Quad(Rect(0, 0, 1, 1), Color::White());
+        Draw2D::Frame().Quad(Rect(0, 0, 1, 1), Color::White());
+    }
+    EXPECT_EQ(DrawWorld::Frame().quads().size(), 1u);
+    EXPECT_EQ(Draw2D::Frame().vertices().size(), 12u);
+}
