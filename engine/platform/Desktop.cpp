@@ -1,6 +1,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/AppEvents.h"
 #include "engine/platform/AppOptions.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/FramePacer.h"
@@ -100,7 +101,8 @@ int RunWindowed(const AppOptions& o) {
             const double freq = double(SDL_GetPerformanceFrequency());
             auto now = [&] { return double(SDL_GetPerformanceCounter()) / freq; };
             double last = now();
-            bool minimised = false, quit = false;
+            AppEvents events;
+            bool quit = false;
             int shots = 0;
             while (!quit && !Application::quitRequested()) {
                 SDL_Event e;
@@ -109,53 +111,29 @@ int RunWindowed(const AppOptions& o) {
                     SDL_GetWindowSize(static_cast<SDL_Window*>(window->NativeHandle()), &ww, &wh);
                     window->DrawableSize(w, h);
                     const float scale = ww > 0 ? float(w) / float(ww) : 1.f;
-                    switch (e.type) {
-                    case SDL_QUIT:
+                    const bool wasPaused = events.paused();
+                    switch (events.Handle(e)) {
+                    case AppEvents::Action::Quit:
                         quit = true;
                         break;
-                    case SDL_APP_WILLENTERBACKGROUND:
-                        if (!minimised) Application::NotifyPause(true);
-                        minimised = true;
+                    case AppEvents::Action::ToggleFullscreen:
+                        window->ToggleFullscreen();
+                        continue;
+                    case AppEvents::Action::Screenshot:
+                        renderer.RequestScreenshot(Application::PersistentDataPath() + "screenshot-" +
+                                                   std::to_string(++shots) + ".png");
+                        continue;
+                    case AppEvents::Action::Resized:
+                        Application::SetScreenSize(w, h);
                         break;
-                    case SDL_APP_DIDENTERFOREGROUND:
-                        if (minimised) Application::NotifyPause(false);
-                        minimised = false;
-                        last = now();
-                        break;
-                    case SDL_WINDOWEVENT:
-                        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised) {
-                            minimised = true;
-                            Application::NotifyPause(true);
-                        } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED ||
-                                    e.window.event == SDL_WINDOWEVENT_SHOWN) &&
-                                   minimised) {
-                            minimised = false;
-                            Application::NotifyPause(false);
-                            last = now(); // no catch-up for the time spent minimised
-                        } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                            Application::SetScreenSize(w, h);
-                        }
-                        break;
-                    case SDL_KEYDOWN:
-                        if (e.key.repeat) break;
-                        if (e.key.keysym.sym == SDLK_F11 ||
-                            (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
-                            window->ToggleFullscreen();
-                            continue;
-                        }
-                        if (e.key.keysym.sym == SDLK_F12) {
-                            renderer.RequestScreenshot(Application::PersistentDataPath() + "screenshot-" +
-                                                       std::to_string(++shots) + ".png");
-                            continue;
-                        }
-                        break;
-                    default:
+                    case AppEvents::Action::None:
                         break;
                     }
+                    if (wasPaused && !events.paused()) last = now(); // no catch-up for the pause
                     SdlInput::Handle(e, w, h, scale);
                 }
                 if (quit) break;
-                if (minimised) {
+                if (events.paused()) {
                     SDL_WaitEventTimeout(nullptr, 100);
                     continue;
                 }
