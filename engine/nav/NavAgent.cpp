@@ -41,22 +41,21 @@ int NavAgent::Sync() const {
         joinTried = false;
     }
     if (slot >= 0 || joinTried) return slot;
-    auto* self = const_cast<NavAgent*>(this);
     joinTried = true;
     joinedGeneration = m.Generation();
     const Vec3 at = transform().position();
     slot = nav->AddAgent(at - Vec3(0, baseOffset, 0), Params());
-    self->sent = Params();
-    self->written = at;
-    self->halted = false;
-    if (slot >= 0 && self->moving && !nav->RequestMove(slot, requested)) self->moving = false;
+    sent = Params();
+    written = at;
+    halted = false;
+    if (slot >= 0 && moving && !nav->RequestMove(slot, requested)) moving = false;
     return slot;
 }
 
 void NavAgent::Leave() {
     NavModule& m = NavModule::Current();
     if (slot >= 0 && joinedGeneration == m.Generation())
-        if (NavRuntime* nav = m.Runtime()) nav->RemoveAgent(slot);
+        if (NavRuntime* nav = m.Built()) nav->RemoveAgent(slot);
     slot = -1;
     joinTried = false;
     moving = false;

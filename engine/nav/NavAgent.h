@@ -77,11 +77,11 @@ private:
     mutable unsigned joinedGeneration = 0;
     mutable bool joinTried = false;
     bool registered = false;
-    bool moving = false; ///< a destination is being followed
-    bool halted = false; ///< within stopping distance: braking, the path kept
-    Vec3 requested{0.f}; ///< the last target sent to the crowd
-    Vec3 written{0.f};   ///< where this agent last put the object
-    NavAgentParams sent;
+    mutable bool moving = false; ///< a destination is being followed
+    mutable bool halted = false; ///< within stopping distance: braking, the path kept
+    Vec3 requested{0.f};         ///< the last target sent to the crowd
+    mutable Vec3 written{0.f};   ///< where this agent last put the object
+    mutable NavAgentParams sent;
 };
 
 } // namespace engine

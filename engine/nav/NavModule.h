@@ -26,6 +26,8 @@ public:
     void Clear();
     /// The navmesh, rebuilt first from the scene's surfaces when they changed; null when none.
     NavRuntime* Runtime();
+    /// The navmesh as it is, without rebuilding (for agents leaving it).
+    NavRuntime* Built() { return runtime.get(); }
     unsigned Generation() const { return generation; }
     /// A surface appeared or went away: rebuild from the surfaces before the next navigation query.
     void MarkSurfacesDirty() { surfacesDirty = true; }

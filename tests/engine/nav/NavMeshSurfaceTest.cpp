@@ -1,13 +1,17 @@
 #include "engine/nav/NavMeshSurface.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/Paths.h"
+#include "engine/core/SceneManager.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/RigidBody.h"
+#include "support/TempDir.h"
 #include "support/WorldFixture.h"
 
+#include <cmath>
 #include <memory>
 
 using namespace engine;
@@ -82,4 +86,42 @@ TEST_F(NavMeshSurfaceTest, ASurfaceWithNothingWalkableLogsWhy) {
     EXPECT_FALSE(NavMesh::IsBuilt());
     EXPECT_TRUE(log.Contains("Empty"));
     EXPECT_TRUE(log.Contains("no walkable geometry"));
+}
+
+namespace {
+
+class NavSceneLoadTest : public testing_support::WorldTest {
+protected:
+    testing_support::TempDir dir;
+    std::string oldAssets = AssetsDir();
+    void SetUp() override {
+        RegisterComponent<BoxCollider>();
+        RegisterComponent<NavMeshSurface>();
+        RegisterComponent<NavAgent>();
+        SetAssetsDir(dir.str());
+    }
+    void TearDown() override { SetAssetsDir(oldAssets); }
+};
+
+} // namespace
+
+TEST_F(NavSceneLoadTest, ALoadedSceneGetsItsNavmeshAndTheNextSceneReplacesIt) {
+    dir.Write("scenes/Arena.json", R"({"objects": [
+        {"id": 1, "name": "Runner", "position": [-3, 0, 0], "components": [
+            {"type": "NavAgent", "fields": {"speed": 2, "radius": 0.3, "stoppingDistance": 0}}]},
+        {"id": 2, "name": "Arena", "components": [{"type": "NavMeshSurface", "fields": {"agentRadius": 0.3}}]},
+        {"id": 3, "name": "Floor", "parent": 2, "position": [0, -0.5, 0], "components": [
+            {"type": "BoxCollider", "fields": {"size": [10, 1, 10]}}]}
+    ]})");
+    dir.Write("scenes/Empty.json", R"({"objects": [{"name": "Nothing"}]})");
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Arena"));
+    NavAgent* agent = SceneManager::GetActiveScene().FindRoot("Runner")->GetComponent<NavAgent>();
+    EXPECT_EQ(agent->speed, 2.f);
+    ASSERT_TRUE(agent->SetDestination({4.6f, 0, 0})); // walkable with the surface's radius of 0.3 only
+    Step(480);
+    const Vec3 at = agent->transform().position();
+    EXPECT_LT(std::hypot(at.x - 4.6f, at.z), 0.05f);
+
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Empty"));
+    EXPECT_FALSE(NavMesh::IsBuilt());
 }
