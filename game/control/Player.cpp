@@ -60,9 +60,8 @@ void Player::Move(engine::Vec2 direction) {
     if (!camera) return;
     Vec3 world = camera->transform().TransformDirection(Vec3(direction.x, direction.y, 0));
     world.y = 0;
-    if (world.x == 0 && world.z == 0) return; // a camera looking straight along the stick gives no heading
-    world = glm::normalize(world);
-    transform().SetForward(world);
+    // A stick pointing along the camera's view flattens to nothing: the fighter keeps its facing.
+    if (world.x != 0 || world.z != 0) transform().SetForward(glm::normalize(world));
     if (engine::RigidBody* rb = body.get()) {
         const Vec3 forward = transform().forward();
         rb->SetVelocity(Vec3(forward.x * moveSpeed, rb->velocity().y, forward.z * moveSpeed));

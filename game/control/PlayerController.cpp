@@ -52,12 +52,12 @@ void PlayerController::FixedUpdate() {
         if (engine::Camera* camera = engine::Camera::main()) {
             Vec3 dir = camera->transform().TransformDirection(Vec3(h, v, 0));
             dir.y = 0;
-            if (dir.x != 0 || dir.z != 0) {
+            if (dir.x != 0 || dir.z != 0) { // else the character keeps its facing
                 Vec3 euler = engine::math::EulerAngles(engine::math::LookRotation(glm::normalize(dir)));
                 euler.z = -90;
                 transform().SetRotation(engine::math::Euler(euler));
-                if (engine::RigidBody* rb = body.get()) rb->SetVelocity(transform().forward() * moveVelocity);
             }
+            if (engine::RigidBody* rb = body.get()) rb->SetVelocity(transform().forward() * moveVelocity);
         }
     } else if (footMotion && footMotion->GetBool(WALK)) {
         if (characterMotion) characterMotion->SetEnabled(true);

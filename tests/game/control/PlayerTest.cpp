@@ -56,7 +56,10 @@ TEST_F(PlayerTest, ADeflectedStickSendsTheFighterAtFullSpeedRelativeToTheCamera)
     struct {
         Vec2 stick;
         Vec3 heading;
-    } cases[] = {{{1, 0}, {0, 0, -1}}, {{0.04f, 0}, {0, 0, -1}}, {{-0.5f, 0.5f}, {0, 0, 1}}};
+    } cases[] = {{{1, 0}, {0, 0, -1}},
+                 {{0.04f, 0}, {0, 0, -1}},
+                 {{-0.5f, 0.5f}, {0, 0, 1}},
+                 {{0, 1}, {0, 0, 1}}}; // straight up flattens to nothing: the facing stays
     for (const auto& c : cases) {
         body->SetVelocity({0, 0.5f, 0});
         bot.SetJoystick("Player", c.stick);
