@@ -2,6 +2,10 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
 
 #include <gtest/gtest.h>
 
@@ -182,4 +186,20 @@ TEST(NavAgentDeterminism, TheSameCrowdRunTwiceEndsInTheSamePlaces) {
         return out;
     };
     EXPECT_EQ(run(), run());
+}
+
+TEST_F(NavAgentTest, AKinematicBodyOnTheAgentsObjectGoesAlongForProbes) {
+    NavAgent* agent = Spawn({-8, 0, 0});
+    Object& o = agent->object();
+    o.AddComponent<RigidBody>()->SetIsKinematic(true);
+    o.AddComponent<SphereCollider>()->SetCenter({0, 0.5f, 0});
+    ASSERT_TRUE(agent->SetDestination({-2, 0, 0}));
+    Run(5);
+    const auto at = [&](Vec3 p) {
+        for (Collider* c : Physics::OverlapSphere(p + Vec3(0, 0.5f, 0), 0.1f))
+            if (&c->object() == &o) return true;
+        return false;
+    };
+    EXPECT_TRUE(at(o.transform().position()));
+    EXPECT_FALSE(at({-8, 0, 0}));
 }
