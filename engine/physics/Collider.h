@@ -5,11 +5,14 @@
 #include "engine/core/Component.h"
 #include "engine/physics/PhysicsTypes.h"
 
+#include <vector>
+
 namespace engine {
 
 struct PhysicsShape;
 class PhysicsSystem;
 class RigidBody;
+class Transform;
 
 class Collider : public Component {
 public:
@@ -46,10 +49,25 @@ private:
     PhysicsSystem* system_ = nullptr;
     PhysicsShape* shape_ = nullptr;
     RigidBody* attached_ = nullptr;
-    uint64_t seenVersion_ = ~0ull;     // own transform version last synced
-    uint64_t seenBodyVersion_ = ~0ull; // attached body's transform version last synced
+    uint64_t seenVersion_ = ~0ull; // own transform version last synced
     int seenLayer_ = -1;
     Vec3 seenScale_{0.f};
+    // Objects between this collider and its body's object, with their local poses when last synced:
+    // while they hold still, the collider does not move relative to its body.
+    struct Link {
+        const Transform* transform;
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    // First `poseLinks_` links: the objects between (pose); then the body's object and its
+    // ancestors (scale only). Short chains stay inline, which keeps the per-step check cheap.
+    static constexpr int kInlineLinks = 4;
+    Link inlineLinks_[kInlineLinks]{};
+    std::vector<Link> heapLinks_;
+    int poseLinks_ = 0;
+    int linkCount_ = 0;
+    Link* links() { return linkCount_ <= kInlineLinks ? inlineLinks_ : heapLinks_.data(); }
     int index_ = -1;
 };
 

@@ -82,23 +82,25 @@ void PhysicsSystem::Add(RigidBody& body) {
     body.system_ = this;
     AddTo(bodies_, body);
     structureDirty_ = true;
+    activeDirty_ = true;
 }
 
 void PhysicsSystem::Remove(RigidBody& body) {
     if (body.system_ != this) return;
     DropJointsOf(body);
     // Its colliders go to the next body up, or become static, at the next sync.
-    for (auto* c : colliders_)
-        if (c->attached_ == &body) {
-            world_.DestroyShape(c->shape_);
-            c->shape_ = nullptr;
-            c->attached_ = nullptr;
-        }
+    for (auto* c : body.colliders_) {
+        world_.DestroyShape(c->shape_);
+        c->shape_ = nullptr;
+        c->attached_ = nullptr;
+    }
+    body.colliders_.clear();
     if (body.body_) world_.DestroyBody(body.body_);
     body.body_ = nullptr;
     body.system_ = nullptr;
     RemoveFrom(bodies_, body);
     structureDirty_ = true;
+    activeDirty_ = true;
 }
 
 void PhysicsSystem::Add(Collider& collider) {
@@ -106,15 +108,17 @@ void PhysicsSystem::Add(Collider& collider) {
     collider.system_ = this;
     AddTo(colliders_, collider);
     structureDirty_ = true;
+    activeDirty_ = true;
 }
 
 void PhysicsSystem::Remove(Collider& collider) {
     if (collider.system_ != this) return;
     if (collider.shape_) world_.DestroyShape(collider.shape_);
     collider.shape_ = nullptr;
-    collider.attached_ = nullptr;
+    Attach(collider, nullptr);
     collider.system_ = nullptr;
     RemoveFrom(colliders_, collider);
+    activeDirty_ = true;
 }
 
 void PhysicsSystem::Add(Joint& joint) {
@@ -132,6 +136,16 @@ void PhysicsSystem::Remove(Joint& joint) {
     RemoveFrom(joints_, joint);
 }
 
+void PhysicsSystem::Attach(Collider& c, RigidBody* owner) {
+    if (c.attached_ == owner) return;
+    if (RigidBody* old = c.attached_) {
+        auto& list = old->colliders_;
+        list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+    }
+    c.attached_ = owner;
+    if (owner) owner->colliders_.push_back(&c);
+}
+
 void PhysicsSystem::GeometryChanged(Collider& c) {
     if (!c.shape_) return;
     world_.SetShapeGeometry(c.shape_, GeometryOf(c));
@@ -147,9 +161,10 @@ void PhysicsSystem::FrameChanged(Joint& joint) {
 }
 
 void PhysicsSystem::SimulatedChanged(RigidBody& body) {
+    activeDirty_ = true;
     body.seenVersion_ = ~0ull; // push the current pose before the body is used again
-    for (auto* c : colliders_)
-        if (c->attached_ == &body) c->seenVersion_ = ~0ull;
+    for (auto* c : body.colliders_)
+        c->seenVersion_ = ~0ull;
 }
 
 void PhysicsSystem::DropJointsOf(RigidBody& body) {
@@ -218,47 +233,97 @@ void PhysicsSystem::Resolve() {
         } else {
             world_.SetShapeBody(c->shape_, owner ? owner->body_ : nullptr, pose);
         }
-        c->attached_ = owner;
+        Attach(*c, owner);
         c->seenVersion_ = c->transform().version();
-        c->seenBodyVersion_ = owner ? owner->transform().version() : 0;
         c->seenLayer_ = c->object().layer;
         c->seenScale_ = c->transform().lossyScale();
+        std::vector<Collider::Link> links;
+        int poseLinks = 0;
+        if (owner) {
+            for (const Object* o = &c->object(); o && o != &owner->object(); o = o->parent()) {
+                const Transform& t = o->transform();
+                links.push_back({&t, t.localPosition(), t.localRotation(), t.localScale()});
+            }
+            poseLinks = int(links.size());
+            for (const Object* o = &owner->object(); o; o = o->parent())
+                links.push_back({&o->transform(), Vec3(0.f), Quat(1, 0, 0, 0), o->transform().localScale()});
+        }
+        c->poseLinks_ = poseLinks;
+        c->linkCount_ = int(links.size());
+        c->heapLinks_.clear();
+        if (c->linkCount_ <= Collider::kInlineLinks)
+            std::copy(links.begin(), links.end(), c->inlineLinks_);
+        else
+            c->heapLinks_ = std::move(links);
     }
 }
 
+void PhysicsSystem::RebuildActive() {
+    activeDirty_ = false;
+    activeBodies_.clear();
+    activeColliders_.clear();
+    for (auto* b : bodies_)
+        if (b->body_ && b->simulated_) activeBodies_.push_back(b);
+    for (auto* c : colliders_)
+        if (c->shape_ && (!c->attached_ || c->attached_->simulated_)) activeColliders_.push_back(c);
+}
+
+void PhysicsSystem::SyncCollider(Collider& c) {
+    RigidBody* owner = c.attached_;
+    const Transform& t = c.object().transform();
+    if (!owner || &owner->object() == &c.object()) {
+        // Static, or on its body's object: only its own transform can move it.
+        if (t.version() == c.seenVersion_) return;
+        c.seenVersion_ = t.version();
+    } else {
+        // On a child of its body's object: it moves relative to the body only if an object between
+        // them moved, or the body's scale changed.
+        bool moved = false;
+        Collider::Link* links = c.links();
+        for (int i = 0; i < c.poseLinks_; ++i) {
+            Collider::Link& link = links[i];
+            const Transform& lt = *link.transform;
+            if (!SameVec(lt.localPosition(), link.position) || !SameQuat(lt.localRotation(), link.rotation) ||
+                !SameVec(lt.localScale(), link.scale)) {
+                link = {&lt, lt.localPosition(), lt.localRotation(), lt.localScale()};
+                moved = true;
+            }
+        }
+        // The body's own scale (and its ancestors') scales the offset and the shape.
+        for (int i = c.poseLinks_; i < c.linkCount_; ++i)
+            if (!SameVec(links[i].transform->localScale(), links[i].scale)) {
+                links[i].scale = links[i].transform->localScale();
+                moved = true;
+            }
+        if (!moved) return;
+    }
+    Vec3 scale = t.lossyScale();
+    if (!SameVec(scale, c.seenScale_)) {
+        c.seenScale_ = scale;
+        world_.SetShapeGeometry(c.shape_, GeometryOf(c));
+    } else if (owner && &owner->object() == &c.object()) {
+        return; // same object as its body: only the scale changes its shape
+    }
+    Pose pose = ShapePoseOf(c, owner);
+    const Pose& old = world_.ShapePose(c.shape_);
+    if (glm::length(old.position - pose.position) > 1e-6f || math::Angle(old.rotation, pose.rotation) > 1e-3f)
+        world_.SetShapePose(c.shape_, pose);
+}
+
 void PhysicsSystem::PushTransforms() {
-    for (auto* b : bodies_) {
-        if (!b->body_ || !b->simulated_) continue;
-        const Transform& t = b->transform();
+    if (activeDirty_) RebuildActive();
+    for (auto* b : activeBodies_) {
+        const Transform& t = b->object().transform();
         if (t.version() == b->seenVersion_) continue;
         world_.SetBodyPose(b->body_, WorldPose(t));
         b->seenVersion_ = t.version();
     }
-    for (auto* c : colliders_) {
-        if (!c->shape_) continue;
-        RigidBody* owner = c->attached_;
+    for (auto* c : activeColliders_) {
         if (c->object().layer != c->seenLayer_) {
             c->seenLayer_ = c->object().layer;
             world_.SetShapeLayer(c->shape_, c->seenLayer_);
         }
-        if (owner && !owner->simulated_) continue;
-        const Transform& t = c->transform();
-        uint64_t bodyVersion = owner ? owner->transform().version() : 0;
-        if (t.version() == c->seenVersion_ && bodyVersion == c->seenBodyVersion_) continue;
-        c->seenVersion_ = t.version();
-        c->seenBodyVersion_ = bodyVersion;
-        Vec3 scale = t.lossyScale();
-        if (scale != c->seenScale_) {
-            c->seenScale_ = scale;
-            world_.SetShapeGeometry(c->shape_, GeometryOf(*c));
-        } else if (owner && &owner->object() == &c->object()) {
-            continue; // same object as its body: only the scale can move it
-        }
-        Pose pose = ShapePoseOf(*c, owner);
-        const Pose& old = world_.ShapePose(c->shape_);
-        if (glm::length(old.position - pose.position) > 1e-6f ||
-            math::Angle(old.rotation, pose.rotation) > 1e-3f)
-            world_.SetShapePose(c->shape_, pose);
+        SyncCollider(*c);
     }
 }
 
@@ -310,21 +375,19 @@ void PhysicsSystem::Step(float dt) {
 void PhysicsSystem::WriteBack() {
     const auto& moved = world_.MovedBodies();
     if (moved.empty()) return;
-    struct Item {
-        int depth;
-        RigidBody* rb;
-    };
-    std::vector<Item> items;
-    items.reserve(moved.size());
+    std::vector<WriteItem>& items = writeScratch_;
+    items.clear();
     for (auto* b : moved) {
         auto* rb = static_cast<RigidBody*>(world_.BodyUser(b));
-        items.push_back({Depth(rb->object()), rb});
+        items.push_back({Depth(rb->object()), int(items.size()), rb});
     }
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Item& a, const Item& b) { return a.depth < b.depth; });
+    // Parents before children; the moved list's order (creation order) breaks ties.
+    std::sort(items.begin(), items.end(), [](const WriteItem& a, const WriteItem& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.seq < b.seq;
+    });
     for (auto& it : items) {
         Pose p = world_.BodyPose(it.rb->body_);
-        Transform& t = it.rb->transform();
+        Transform& t = it.rb->object().transform();
         t.SetPositionAndRotation(p.position, p.rotation);
         it.rb->seenVersion_ = t.version();
     }

@@ -55,10 +55,13 @@ private:
     static void RemoveFrom(std::vector<T*>& list, T& item);
     void Resolve();
     void PushTransforms();
+    void RebuildActive();
+    void SyncCollider(Collider& c);
     void CreateJoints();
     void WriteBack();
     void Deliver();
     void DropJointsOf(RigidBody& body);
+    void Attach(Collider& c, RigidBody* owner);
     RigidBody* OwnerOf(Collider& c) const;
     Pose ShapePoseOf(Collider& c, RigidBody* owner) const;
     ShapeSettings GeometryOf(Collider& c) const;
@@ -69,6 +72,17 @@ private:
     std::vector<RigidBody*> bodies_;
     std::vector<Collider*> colliders_;
     std::vector<Joint*> joints_;
+    // The bodies and colliders in the world (simulated), rebuilt after changes: the per-step work
+    // touches only these, not the limbs of upright ragdolls.
+    std::vector<RigidBody*> activeBodies_;
+    std::vector<Collider*> activeColliders_;
+    bool activeDirty_ = true;
+    struct WriteItem {
+        int depth;
+        int seq;
+        RigidBody* rb;
+    };
+    std::vector<WriteItem> writeScratch_;
     bool structureDirty_ = false;
     bool jointsPending_ = false;
     uint64_t settingsVersion_ = ~0ull;

@@ -25,6 +25,14 @@ struct Pose {
     }
 };
 
+/// Exact comparisons (glm's operators compare through memcmp, which is slow in the per-step loops).
+inline bool SameVec(const Vec3& a, const Vec3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+inline bool SameQuat(const Quat& a, const Quat& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
 /// How AddForce, AddTorque and AddForceAtPosition treat their vector.
 enum class ForceMode {
     Force,          ///< continuous force (N), integrated over the next step; uses the mass

@@ -249,6 +249,7 @@ void PhysicsWorld::Impl::AddBody(PhysicsBody& b) {
     }
     world.addRigidBody(rb, b.group, b.mask);
     b.inWorld = true;
+    dynamicDirty = true;
     ++bodiesInWorld;
     for (auto* j : b.joints)
         AddJoint(*j);
@@ -260,6 +261,7 @@ void PhysicsWorld::Impl::RemoveBody(PhysicsBody& b) {
         RemoveJoint(*j);
     world.removeRigidBody(b.rb.get());
     b.inWorld = false;
+    dynamicDirty = true;
     --bodiesInWorld;
 }
 
@@ -559,10 +561,18 @@ const BodySettings& PhysicsWorld::Settings(const PhysicsBody* body) const {
 }
 
 void PhysicsWorld::SetBodyPose(PhysicsBody* body, const Pose& pose) {
+    bool sameRotation = SameQuat(pose.rotation, body->pose.rotation);
     body->pose = pose;
     body->s.pose = pose;
     if (body->dirty) return; // applied on rebuild
-    btTransform t = impl_->ComTransform(*body);
+    btTransform t;
+    if (sameRotation) {
+        // Kinematic bodies are moved every step, mostly without turning: keep the basis.
+        t = body->rb->getWorldTransform();
+        t.setOrigin(to_bt(pose.position) + t.getBasis() * to_bt(body->com));
+    } else {
+        t = impl_->ComTransform(*body);
+    }
     body->rb->setWorldTransform(t);
     if (!body->s.isKinematic) {
         body->rb->setInterpolationWorldTransform(t);
@@ -956,14 +966,20 @@ void PhysicsWorld::Step(float dt) {
         for (auto& b : w.bodies)
             w.ApplyDamping(*b);
     }
-    for (auto& b : w.bodies)
-        if (b->inWorld && !b->s.isKinematic) b->preVelocity = b->rb->getLinearVelocity();
+    if (w.dynamicDirty) {
+        w.dynamicDirty = false;
+        w.dynamicBodies.clear();
+        for (auto& b : w.bodies)
+            if (b->inWorld && !b->s.isKinematic) w.dynamicBodies.push_back(b.get());
+    }
+    for (auto* b : w.dynamicBodies)
+        b->preVelocity = b->rb->getLinearVelocity();
 
     w.world.stepSimulation(dt, 0, dt);
 
-    for (auto& bp : w.bodies) {
+    for (auto* bp : w.dynamicBodies) {
         PhysicsBody& b = *bp;
-        if (!b.inWorld || b.s.isKinematic || !b.rb->isActive()) continue;
+        if (!b.rb->isActive()) continue;
         b.pose = from_bt(b.rb->getCenterOfMassTransform()) * Pose{-b.com, Quat(1, 0, 0, 0)};
         b.s.pose = b.pose;
         w.moved.push_back(&b);
@@ -972,12 +988,8 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::Impl::CollectContacts() {
-    struct Rec {
-        PhysicsShape* a;
-        PhysicsShape* b;
-        ContactPoint p;
-    };
-    std::vector<Rec> recs;
+    std::vector<ContactRecord>& recs = contactScratch;
+    recs.clear();
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -992,19 +1004,23 @@ void PhysicsWorld::Impl::CollectContacts() {
             Vec3 normal = from_bt(pt.m_normalWorldOnB); // from body1 towards body0
             Vec3 point = (from_bt(pt.getPositionWorldOnA()) + from_bt(pt.getPositionWorldOnB())) * 0.5f;
             if (s0->id < s1->id)
-                recs.push_back({s0, s1, {point, normal, pt.getDistance()}});
+                recs.push_back({s0, s1, {point, normal, pt.getDistance()}, int(recs.size())});
             else
-                recs.push_back({s1, s0, {point, -normal, pt.getDistance()}});
+                recs.push_back({s1, s0, {point, -normal, pt.getDistance()}, int(recs.size())});
         }
     }
-    std::stable_sort(recs.begin(), recs.end(), [](const Rec& x, const Rec& y) {
-        return x.a->id != y.a->id ? x.a->id < y.a->id : x.b->id < y.b->id;
+    // By pair, then in the order Bullet listed the points (a total order: no allocation, no ties).
+    std::sort(recs.begin(), recs.end(), [](const ContactRecord& x, const ContactRecord& y) {
+        if (x.a->id != y.a->id) return x.a->id < y.a->id;
+        if (x.b->id != y.b->id) return x.b->id < y.b->id;
+        return x.seq < y.seq;
     });
     auto velocity = [](const PhysicsShape* s) {
         if (!s->body) return btVector3(0, 0, 0);
         return s->body->s.isKinematic ? s->body->rb->getLinearVelocity() : s->body->preVelocity;
     };
-    std::vector<std::pair<uint64_t, uint64_t>> pairs;
+    std::vector<std::pair<uint64_t, uint64_t>>& pairs = pairScratch;
+    pairs.clear();
     for (size_t i = 0; i < recs.size();) {
         size_t e = i;
         while (e < recs.size() && recs[e].a == recs[i].a && recs[e].b == recs[i].b)

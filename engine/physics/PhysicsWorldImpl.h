@@ -95,7 +95,17 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsJoint*> dirtyJoints;
     std::vector<ContactEvent> contacts;
     std::vector<std::pair<uint64_t, uint64_t>> prevPairs; // sorted
+    struct ContactRecord {
+        PhysicsShape* a;
+        PhysicsShape* b;
+        ContactPoint p;
+        int seq;
+    };
+    std::vector<ContactRecord> contactScratch;              // reused every step
+    std::vector<std::pair<uint64_t, uint64_t>> pairScratch; // reused every step
     std::vector<PhysicsBody*> moved;
+    std::vector<PhysicsBody*> dynamicBodies; // in the world and not kinematic, creation order
+    bool dynamicDirty = true;
     bool hold = false;
     std::vector<std::unique_ptr<PhysicsShape>> graveShapes;
     std::vector<std::unique_ptr<PhysicsBody>> graveBodies;

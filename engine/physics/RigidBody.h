@@ -7,9 +7,12 @@
 #include "engine/core/ComponentType.h"
 #include "engine/physics/PhysicsTypes.h"
 
+#include <vector>
+
 namespace engine {
 
 struct PhysicsBody;
+class Collider;
 class PhysicsSystem;
 
 /// Rotation constraints: frozen about all three axes, or free.
@@ -80,8 +83,9 @@ private:
 
     PhysicsSystem* system_ = nullptr; // set while registered
     PhysicsBody* body_ = nullptr;
-    uint64_t seenVersion_ = ~0ull; // transform version last pushed or written back
-    int index_ = -1;               // slot in the system's list
+    uint64_t seenVersion_ = ~0ull;     // transform version last pushed or written back
+    int index_ = -1;                   // slot in the system's list
+    std::vector<Collider*> colliders_; // colliders attached to this body
 };
 
 } // namespace engine
