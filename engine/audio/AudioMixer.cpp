@@ -62,6 +62,11 @@ void AudioMixer::StopChannel(Channel channel) {
     std::erase_if(voices, [&](const VoiceState& v) { return v.channel == channel; });
 }
 
+void AudioMixer::StopAll() {
+    std::lock_guard lock(mutex);
+    voices.clear();
+}
+
 bool AudioMixer::IsPlaying(Voice voice) const {
     std::lock_guard lock(mutex);
     return std::any_of(voices.begin(), voices.end(), [&](const VoiceState& v) { return v.id == voice; });

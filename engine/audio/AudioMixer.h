@@ -48,6 +48,8 @@ public:
     Voice Play(Channel channel, const AudioClip* clip, float volumeScale, bool loop, bool oneShot);
     void Stop(Voice voice);
     void StopChannel(Channel channel);
+    /// Stops every voice (channels stay).
+    void StopAll();
     bool IsPlaying(Voice voice) const;
     /// Playback position of a voice in seconds of its clip, or -1 when it is not playing.
     float Time(Voice voice) const;

@@ -13,6 +13,7 @@ class AudioSourceTest : public testing_support::WorldTest {
 protected:
     void SetUp() override {
         RegisterAudio();
+        Mixer().StopAll(); // the mixer lives for the process: start each test silent
         Mixer().ClearRecords();
     }
     static AudioMixer& Mixer() { return AudioSystem::Get().Mixer(); }
