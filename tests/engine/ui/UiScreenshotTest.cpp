@@ -3,6 +3,7 @@
 #include "UiFixture.h"
 
 #include "engine/input/ScriptedInput.h"
+#include "engine/render/DrawWorld.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/RenderBackend.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/OnScreenJoystick.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -24,13 +26,14 @@ class UiScreenshot : public ui_test::UiTest {
 protected:
     ImageData image;
 
-    void Render(const std::string& file = "ui-screenshot.png") {
+    void Render(const std::string& file = "ui-screenshot.png", const CameraView* camera = nullptr) {
         std::string err;
         auto backend = CreateGlOffscreenBackend(W, H, &err);
         ASSERT_TRUE(backend) << "no OpenGL context: " << err;
         FrameRenderer renderer(std::move(backend));
         std::vector<CameraPass> passes(1);
         passes[0].frame.clearColor = Color(0, 0, 0);
+        if (camera) passes[0].frame.camera = *camera;
         renderer.RenderFrame(W, H, passes);
         ASSERT_TRUE(renderer.backend().ReadPixels(image));
         WritePngFile(std::string(BRAWL_BINARY_DIR) + "/" + file, image);
@@ -91,9 +94,40 @@ TEST_F(UiScreenshot, TheJoystickKnobShowsTheDeflectionAndTheButtonItsLabel) {
     EXPECT_EQ(stick->handle->anchoredPosition, Vec2(0, 50));
     Render("ui-controls.png");
     static auto knob = [](const std::uint8_t* p) { return p[0] > 130; }; // the brighter knob over the pad
-    EXPECT_GT(Ink(60, 110, 80, 130, knob), 0.9f);  // pushed up: the knob sits at the pad's top
-    EXPECT_EQ(Ink(60, 60, 80, 80, knob), 0.f);     // and no longer at its centre
+    EXPECT_GT(Ink(60, 110, 80, 130, knob), 0.9f); // pushed up: the knob sits at the pad's top
+    EXPECT_EQ(Ink(60, 60, 80, 80, knob), 0.f);    // and no longer at its centre
     static auto dark = [](const std::uint8_t* p) { return p[0] < 100; };
     EXPECT_GT(Ink(200, 30, 300, 80, White), 0.5f); // the button
     EXPECT_GT(Ink(230, 45, 270, 65, dark), 0.05f); // with its label's ink in the middle
+}
+
+TEST_F(UiScreenshot, AWorldCanvasReadsLeftToRightForACameraInFrontOfIt) {
+    Object* tag = Object::Create("Tag");
+    auto* c = tag->AddComponent<Canvas>();
+    c->renderMode = Canvas::RenderMode::WorldSpace;
+    tag->AddComponent<RectTransform>()->sizeDelta = {200, 200};
+    tag->transform().SetLocalScale({0.02f, 0.02f, 0.02f}); // 4 x 4 units
+    auto* letter = Element<Text>(tag, "Letter", {0, 0, 200, 200});
+    letter->text = "L";
+    letter->fontSize = 180;
+    letter->alignment = TextAnchor::MiddleCenter;
+    DrawWorld::Frame().Clear();
+    UiSystem::Get().DrawWorldCanvases();
+    CameraView view; // at (0, 0, -10) looking along +Z at the tag
+    view.position = {0, 0, -10};
+    Render("ui-world.png", &view);
+    // An L: its stem on the left reaches higher than anything on the right; its foot runs right.
+    int lo = H, hi = -1, left = W, right = -1;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (White(&image.rgba[(static_cast<size_t>(y) * W + x) * 4])) {
+                lo = std::min(lo, y), hi = std::max(hi, y), left = std::min(left, x),
+                right = std::max(right, x);
+            }
+    ASSERT_GT(hi - lo, 20);
+    ASSERT_GT(right - left, 10);
+    const int h = hi - lo, w = right - left;
+    EXPECT_GT(Ink(left, hi - h / 5, left + w / 3, hi, White), 0.3f);       // stem top, left
+    EXPECT_EQ(Ink(right - w / 3, hi - h / 5, right + 1, hi, White), 0.f);  // nothing top right
+    EXPECT_GT(Ink(right - w / 3, lo, right + 1, lo + h / 6, White), 0.3f); // foot, bottom right
 }
