@@ -11,9 +11,12 @@
 #include "game/control/TouchCamera.h"
 #include "game/control/Zone.h"
 #include "game/fighters/AnimationController.h"
+#include "game/fighters/EnemyAnimation.h"
 #include "game/fighters/FighterRegistration.h"
 #include "game/fighters/Interactive.h"
 #include "game/fighters/LockRotation.h"
+#include "game/fighters/Locomotion.h"
+#include "game/fighters/PlayerAnimation.h"
 #include "game/fighters/piernasmov.h"
 #include "game/fighters/PlayerInteractive.h"
 #include "game/match/GameManager.h"
@@ -33,6 +36,9 @@ void RegisterAllComponents() {
     RegisterComponent<Player>();
     RegisterComponent<CameraController>();
     RegisterComponent<AnimationController>();
+    RegisterComponent<PlayerAnimation>();
+    RegisterComponent<EnemyAnimation>();
+    RegisterComponent<Locomotion>();
     RegisterComponent<LockRotation>();
     RegisterComponent<piernasmov>();
     RegisterComponent<InputManager>();

@@ -66,25 +66,10 @@ void AnimationController::ChangeInteractiveAnimation(InteractableState state) {
     }
 }
 
-namespace {
-// The fighter's probe, while the fighter body is still on its way.
-template <class I>
-bool ProbeAttack(I& fighter, int id) {
-    if constexpr (requires { fighter.Attack(id); })
-        return fighter.Attack(id);
-    else
-        return false;
-}
-template <class I>
-void ThrowHook(I& fighter) {
-    if constexpr (requires { fighter.Throw(); }) fighter.Throw();
-}
-} // namespace
-
 void AnimationController::Attack(int id) {
     Interactive* i = interactive();
     if (!i) return;
-    OnAttack(ProbeAttack(*i, id));
+    OnAttack(i->Attack(id));
 }
 
 void AnimationController::AttackCompleteCallback() {
@@ -92,7 +77,7 @@ void AnimationController::AttackCompleteCallback() {
 }
 
 void AnimationController::ThrowEnemy() {
-    if (Interactive* i = interactive()) ThrowHook(*i);
+    if (Interactive* i = interactive()) i->Throw();
 }
 
 void AnimationController::OnAttack(bool) {}

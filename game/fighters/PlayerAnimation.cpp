@@ -1,0 +1,55 @@
+#include "game/fighters/PlayerAnimation.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Object.h"
+#include "engine/core/Reflection.h"
+#include "engine/physics/RigidBody.h"
+#include "game/control/CameraController.h"
+#include "game/fighters/Character.h"
+#include "game/fighters/Locomotion.h"
+#include "vesk/audio/Audio.h"
+
+ENGINE_DEFINE_COMPONENT(PlayerAnimation)
+
+using namespace engine;
+
+namespace {
+// The match camera follows the player's hips (once the camera takes targets).
+template <class C>
+void FollowHips(C& camera, Transform* hips) {
+    if constexpr (requires { camera.RegisterTarget(hips); }) camera.RegisterTarget(hips);
+}
+} // namespace
+
+void PlayerAnimation::OnAttack(bool result) {
+    Vesk::Audio::Play(result ? Vesk::AudioList::AttackSuccess : Vesk::AudioList::AttackFailed);
+}
+
+void PlayerAnimation::LoadCharacter(Character* character) {
+    if (!character) return;
+    // Every character already here goes at the end of the frame, also a copy loaded earlier in
+    // this same frame, so that exactly one remains.
+    for (Character* old : object().GetComponentsInChildren<Character>(true))
+        if (!old->object().destroyQueued()) Object::Destroy(&old->object());
+
+    Object* copy = Object::Instantiate(character->object(), &object());
+    copy->transform().SetLocalPosition(Vec3(0));
+    copy->transform().SetLocalRotation(math::Identity());
+    copy->transform().SetLocalScale(Vec3(1));
+    if (auto* locomotion = copy->GetComponent<Locomotion>()) {
+        locomotion->SetEnabled(false); // no lively idle from this frame on
+        Object::Destroy(locomotion);
+    }
+    Character* rig = copy->GetComponent<Character>();
+    if (rig) rig->SetIsRandomSkin(false);
+    if (auto* animator = copy->GetComponent<Animator>()) {
+        animator->SetEnabled(true);
+        animator->ResetTrigger("Locomotion"); // set by the copied lively idle as it was enabled
+        animator->SetTrigger("Select");
+    }
+    if (rig)
+        if (CameraController* camera = CameraController::instance.get()) {
+            const auto& bodies = rig->rigidbodies();
+            if (!bodies.empty() && bodies.front()) FollowHips(*camera, &bodies.front()->transform());
+        }
+}
