@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiSystem.h"
@@ -46,6 +47,12 @@ void Canvas::OnEnable() {
 }
 void Canvas::OnDisable() {
     if (auto* sys = UiSystem::Find()) sys->RemoveCanvas(this);
+}
+
+std::vector<Graphic*> Canvas::Graphics() const {
+    std::vector<Graphic*> out = object().GetComponentsInChildren<Graphic>();
+    std::erase_if(out, [this](Graphic* g) { return g->object().GetComponentInParent<Canvas>(true) != this; });
+    return out;
 }
 
 std::vector<Canvas*> Canvas::Active() {

@@ -10,6 +10,8 @@
 
 namespace engine::ui {
 
+class Graphic;
+
 class Canvas : public Component {
     ENGINE_COMPONENT(Canvas)
 public:
@@ -40,6 +42,9 @@ public:
     /// Size of the screen the UI is drawn on, pixels: the application's screen size.
     static void SetScreenSize(Vec2 pixels);
     static Vec2 ScreenSize();
+
+    /// The graphics this canvas draws, in drawing order (a canvas nested inside draws its own).
+    std::vector<Graphic*> Graphics() const;
 
     /// Enabled canvases of the current world, lowest sorting order first (then in enable order).
     static std::vector<Canvas*> Active();

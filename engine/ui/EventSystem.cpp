@@ -19,7 +19,7 @@ Graphic* EventSystem::Raycast(Vec2 p) {
     auto canvases = ui->Canvases();
     for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
         if ((*c)->worldSpace()) continue; // pointers reach overlay canvases only
-        auto graphics = (*c)->object().GetComponentsInChildren<Graphic>();
+        auto graphics = (*c)->Graphics();
         for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
             if (!(*g)->raycastTarget || !(*g)->enabled()) continue;
             const RectTransform* rt = (*g)->rectTransform();

@@ -10,6 +10,7 @@ namespace engine::ui {
 namespace {
 
 struct Frame {
+    std::uint64_t world = 0; // World::generation() of the world that drew them
     long frame = -1;
     std::vector<GUI::LabelEntry> labels;
 };
@@ -30,9 +31,10 @@ void GUI::Label(const Rect& rect, const std::string& text, const GUIStyle& style
     Frame& f = Current();
     // OnGUI may run several times per frame; only the latest frame's labels are kept.
     const long now = FrameNumber();
-    if (now != f.frame) {
+    if (now != f.frame || World::generation() != f.world) {
         f.labels.clear();
         f.frame = now;
+        f.world = World::generation();
     }
     f.labels.push_back({rect, text, style});
 }
@@ -47,6 +49,7 @@ void GUI::Clear() {
 }
 
 void GUI::DrawLabels(Draw2D& draw) {
+    if (Current().world != World::generation() || !World::currentOrNull()) return; // a previous world's
     const float screenH = Canvas::ScreenSize().y;
     for (const auto& l : Current().labels) {
         TextSettings s;

@@ -66,7 +66,7 @@ std::vector<Canvas*> UiSystem::Canvases() const {
 void UiSystem::Draw(Draw2D& draw) {
     for (Canvas* c : Canvases())
         if (!c->worldSpace())
-            for (Graphic* g : c->object().GetComponentsInChildren<Graphic>())
+            for (Graphic* g : c->Graphics())
                 if (g->enabled()) g->Draw(draw);
     GUI::DrawLabels(draw);
 }
@@ -77,7 +77,7 @@ void UiSystem::DrawWorldCanvases() {
         if (!c->worldSpace()) continue;
         const Mat4 world = c->object().transform().localToWorldMatrix();
         int layer = 0;
-        for (Graphic* g : c->object().GetComponentsInChildren<Graphic>()) {
+        for (Graphic* g : c->Graphics()) {
             if (!g->enabled()) continue;
             Draw2D local; // in canvas units
             g->Draw(local);

@@ -200,3 +200,14 @@ TEST_F(UiTest, SpritesKeepTheirAspectWhenAskedAndButtonsSwapThemByState) {
     es.Pointer(-1, {50, 50}, false, true);
     EXPECT_EQ(icon->activeSprite(), wide.get()); // no highlighted sprite: the image's own
 }
+
+TEST_F(UiTest, ACanvasNestedInAnotherIsDrawnOnceByItself) {
+    Element<Image>(nullptr, "Outer", {0, 0, 10, 10});
+    Object* inner = Object::Create("Inner", &canvas->object());
+    inner->AddComponent<Canvas>()->sortingOrder = 5;
+    Element<Image>(inner, "Popup", {0, 0, 10, 10});
+    EXPECT_EQ(canvas->Graphics().size(), 1u);
+    Draw2D d;
+    UiSystem::Get().Draw(d);
+    EXPECT_EQ(Quads(d), 2u);
+}
