@@ -157,7 +157,7 @@ void CipherSettings::Apply() const {
 
 CipherSettings CipherSettings::LoadOrProvision(const std::string& dataDirectory,
                                                std::string_view saveExtension,
-                                               std::vector<std::string>& messages) {
+                                               const std::function<void(const std::string&)>& warn) {
     const std::string path = PathFor(dataDirectory);
     if (RecordFile::Exists(path)) return Load(path);
 
@@ -172,15 +172,15 @@ CipherSettings CipherSettings::LoadOrProvision(const std::string& dataDirectory,
     }
     std::sort(saves.begin(), saves.end());
     if (!saves.empty()) {
-        messages.push_back("The cipher settings file " + path + " is missing, but " +
-                           std::to_string(saves.size()) + " save file(s) exist in " + dataDirectory +
-                           ". New settings are drawn; files written with the old settings cannot be read "
-                           "with them and are moved aside with \".corrupt\" appended. Restore the old " +
-                           fileName + " and rename them back to recover them.");
+        warn("The cipher settings file " + path + " is missing, but " + std::to_string(saves.size()) +
+             " save file(s) exist in " + dataDirectory +
+             ". New settings are drawn; files written with the old settings cannot be read "
+             "with them and are moved aside with \".corrupt\" appended. Restore the old " +
+             fileName + " and rename them back to recover them.");
         for (const auto& name : saves) {
             const std::string file = dataDirectory + "/" + name;
             if (::rename(file.c_str(), RecordFile::CorruptPath(file).c_str()) != 0)
-                messages.push_back("Cannot move aside " + file + ": " + std::strerror(errno));
+                warn("Cannot move aside " + file + ": " + std::strerror(errno));
         }
     }
     CipherSettings s = Generate();

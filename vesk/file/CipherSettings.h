@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,10 +32,10 @@ public:
     /// The settings of dataDirectory: loaded when the file exists, provisioned when it does not. When
     /// save files (names ending in saveExtension, or in saveExtension + ".bak") already exist but the
     /// settings do not, they cannot be read with new values: each is moved aside to its name with
-    /// ".corrupt" appended, and `messages` says so before the new settings are written. A settings file
+    /// ".corrupt" appended, and `warn` says so before the new settings are written. A settings file
     /// that exists but is malformed throws and is left as it is.
     static CipherSettings LoadOrProvision(const std::string& dataDirectory, std::string_view saveExtension,
-                                          std::vector<std::string>& messages);
+                                          const std::function<void(const std::string&)>& warn);
 };
 
 } // namespace Vesk

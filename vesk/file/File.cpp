@@ -57,18 +57,14 @@ bool File::EnsureCipher() {
     const std::string dir = engine::Application::PersistentDataPath();
     const std::string settingsPath = CipherSettings::PathFor(dir);
     if (!loadedCipherFrom.empty() && loadedCipherFrom == settingsPath) return true;
-    std::vector<std::string> messages;
     try {
         CipherSettings s =
-            CipherSettings::LoadOrProvision(dir.empty() ? "." : dir, Device::Settings().fileType, messages);
-        for (auto& m : messages)
-            engine::Log::Warning(m);
+            CipherSettings::LoadOrProvision(dir.empty() ? "." : dir, Device::Settings().fileType,
+                                            [](const std::string& m) { engine::Log::Warning(m); });
         s.Apply();
         loadedCipherFrom = settingsPath;
         return true;
     } catch (const SaveFileError& e) {
-        for (auto& m : messages)
-            engine::Log::Warning(m);
         engine::Log::Error(std::string(e.what()) +
                            "; save files are neither read nor written until it is fixed.");
         return false;

@@ -31,7 +31,8 @@ std::size_t Utf8Chars(const std::string& s) {
 
 TEST_F(CipherSettingsTest, TheFirstRunDrawsSettingsOfTheRightFormIntoAPrivateFile) {
     std::vector<std::string> messages;
-    CipherSettings a = CipherSettings::LoadOrProvision(dir.path(), ".ea", messages);
+    auto warn = [&](const std::string& m) { messages.push_back(m); };
+    CipherSettings a = CipherSettings::LoadOrProvision(dir.path(), ".ea", warn);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(a.passwordHash.size(), 60u);
     EXPECT_EQ(Utf8Chars(a.passwordHash), 20u);
@@ -48,7 +49,7 @@ TEST_F(CipherSettingsTest, TheFirstRunDrawsSettingsOfTheRightFormIntoAPrivateFil
     ASSERT_EQ(::stat((dir / "cipher.json").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    CipherSettings b = CipherSettings::LoadOrProvision(dir.path(), ".ea", messages);
+    CipherSettings b = CipherSettings::LoadOrProvision(dir.path(), ".ea", warn);
     EXPECT_EQ(b.passwordHash, a.passwordHash);
     EXPECT_EQ(b.saltKey, a.saltKey);
     EXPECT_EQ(b.viKey, a.viKey);
@@ -68,9 +69,8 @@ TEST_F(CipherSettingsTest, AMalformedFileIsAnErrorThatNamesItAndIsNeverOverwritt
              R"({"passwordHash":7,"saltKey":"Salt!Key#Example.","viKey":"iv-key:lower&sym"})",
          }) {
         savetest::WriteAll(path, text);
-        std::vector<std::string> messages;
         try {
-            CipherSettings::LoadOrProvision(dir.path(), ".ea", messages);
+            CipherSettings::LoadOrProvision(dir.path(), ".ea", [](const std::string&) {});
             ADD_FAILURE() << "accepted: " << text;
         } catch (const SaveFileError& e) {
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
@@ -83,8 +83,7 @@ TEST_F(CipherSettingsTest, TheEnvironmentVariableNamesAnotherFile) {
     const std::string other = dir / "elsewhere.json";
     savetest::TestCipher().Store(other);
     ::setenv(CipherSettings::environmentVariable, other.c_str(), 1);
-    std::vector<std::string> messages;
-    CipherSettings s = CipherSettings::LoadOrProvision(dir / "data", ".ea", messages);
+    CipherSettings s = CipherSettings::LoadOrProvision(dir / "data", ".ea", [](const std::string&) {});
     EXPECT_EQ(s.viKey, savetest::TestCipher().viKey);
     EXPECT_FALSE(Exists(dir / "data/cipher.json"));
     EXPECT_THROW(savetest::TestCipher().Store(other), SaveFileError);
@@ -95,9 +94,14 @@ TEST_F(CipherSettingsTest, MissingSettingsWithSaveFilesPresentSaySoAndMoveTheFil
     savetest::WriteAll(dir / "(A).ea.bak", "older a");
     savetest::WriteAll(dir / "notes.txt", "keep");
     std::vector<std::string> messages;
-    CipherSettings::LoadOrProvision(dir.path(), ".ea", messages);
+    bool settingsExistedWhenTold = true;
+    CipherSettings::LoadOrProvision(dir.path(), ".ea", [&](const std::string& m) {
+        if (messages.empty()) settingsExistedWhenTold = Exists(dir / "cipher.json");
+        messages.push_back(m);
+    });
     ASSERT_FALSE(messages.empty());
     EXPECT_NE(messages[0].find("missing"), std::string::npos) << messages[0];
+    EXPECT_FALSE(settingsExistedWhenTold);
     EXPECT_EQ(ReadAll(dir / "(A).ea.corrupt"), "old a");
     EXPECT_EQ(ReadAll(dir / "(A).ea.bak.corrupt"), "older a");
     EXPECT_FALSE(Exists(dir / "(A).ea"));
