@@ -15,6 +15,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -129,7 +130,8 @@ void CipherSettings::Store(const std::string& path) const {
             2) +
         "\n";
     const std::string dir = DirectoryOf(path);
-    ::mkdir(dir.c_str(), 0700); // the data directory may not exist before the first run
+    std::error_code ignored; // the data directory may not exist before the first run
+    std::filesystem::create_directories(dir, ignored);
     const std::string tmp = path + ".tmp";
     ::unlink(tmp.c_str());
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

@@ -79,13 +79,16 @@ TEST_F(CipherSettingsTest, AMalformedFileIsAnErrorThatNamesItAndIsNeverOverwritt
     }
 }
 
-TEST_F(CipherSettingsTest, TheEnvironmentVariableNamesAnotherFile) {
+TEST_F(CipherSettingsTest, TheEnvironmentVariableNamesAnotherFileAndAMissingDataFolderIsMade) {
     const std::string other = dir / "elsewhere.json";
     savetest::TestCipher().Store(other);
     ::setenv(CipherSettings::environmentVariable, other.c_str(), 1);
     CipherSettings s = CipherSettings::LoadOrProvision(dir / "data", ".ea", [](const std::string&) {});
     EXPECT_EQ(s.viKey, savetest::TestCipher().viKey);
     EXPECT_FALSE(Exists(dir / "data/cipher.json"));
+    ::unsetenv(CipherSettings::environmentVariable);
+    CipherSettings::LoadOrProvision(dir / "not/yet/made", ".ea", [](const std::string&) {});
+    EXPECT_TRUE(Exists(dir / "not/yet/made/cipher.json"));
     EXPECT_THROW(savetest::TestCipher().Store(other), SaveFileError);
 }
 
