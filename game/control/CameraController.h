@@ -1,13 +1,35 @@
 #pragma once
-// The match camera: follows the player's hips; plays the victory shot.
+// The match camera: follows its target (the player's hips) with a fixed offset and a soft lag in
+// the late per-frame pass, and plays the victory shot (the winner turns round, the view narrows).
 #include "engine/core/ComponentType.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Transform.h"
 #include "vesk/core/Singleton.h"
 
 class CameraController : public Vesk::Singleton<CameraController> {
     ENGINE_COMPONENT(CameraController)
 public:
+    /// Camera position minus target position, measured when the target is registered.
+    engine::Vec3 offset{0.f};
+    /// Fraction of the remaining distance covered per frame.
+    static constexpr float dampen = 0.1f;
+
+    engine::Transform* target() const { return target_.get(); }
+    /// Follows `target` (null: the camera stays where it is).
+    void RegisterTarget(engine::Transform* target);
     /// Starts the victory shot.
     void Victory();
-    /// How many times the victory shot was started (read by the match tests).
-    int victoryShots = 0;
+
+    void Start() override;
+    void LateUpdate() override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("offset", offset);
+    }
+
+private:
+    engine::Routine IZoomPlayer();
+    engine::Ref<engine::Transform> target_;
 };
