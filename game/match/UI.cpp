@@ -19,6 +19,13 @@ void UI::StopScoreTrigger() {
     if (playerGetScore) playerGetScore->SetActive(false);
 }
 
+void UI::TriggerScore() {
+    if (playerGetScore) {
+        playerGetScore->SetActive(false);
+        playerGetScore->SetActive(true);
+    }
+}
+
 void UI::CaculateScores(const std::vector<engine::Ref<Interactive>>& fighters) {
     engine::Log::Info("Cacl score!");
     finalOrder_ = fighters;

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "engine/core/ComponentType.h"
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/math/Math.h"
 #include "vesk/core/Singleton.h"
 
 class Interactive;
@@ -14,11 +16,15 @@ public:
     std::vector<engine::Ref<engine::Object>> victoryObjs;
     std::vector<engine::Ref<engine::Object>> defeatObjs;
     engine::Ref<engine::Object> playerGetScore;
+    /// A colour chosen for the name tags and the player's marker (nothing raises it yet).
+    inline static engine::Event<engine::Color> onSelectedColor;
 
     /// Shows the victory objects and hides the defeat objects, or the reverse.
     void SetGame(bool isVictory);
     /// Hides the score indicator.
     void StopScoreTrigger();
+    /// Shows the score indicator after a kill by the player.
+    void TriggerScore();
     /// Scores the match: ranks the fighters and marks the match finished.
     void CaculateScores(const std::vector<engine::Ref<Interactive>>& fighters);
 
