@@ -1,0 +1,238 @@
+#!/usr/bin/env python3
+"""Writes the four match scenes assets/scenes/Game_0.json .. Game_3.json.
+
+Each arena is a set of floor boxes tagged "Ground" (walkable), a kill zone tagged "Finish" below
+and around it, roaming zones, the player's fighter and nine enemies, and the match systems
+(match controller, HUD, input, camera, light). Run it after changing an arena:
+
+    python3 tools/arenas/make_arenas.py
+"""
+import json
+import math
+import os
+
+ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
+
+
+class Scene:
+    def __init__(self):
+        self.objects = []
+        self.next_id = 1
+
+    def add(self, name, parent=0, components=None, **kw):
+        oid = self.next_id
+        self.next_id += 1
+        o = {"id": oid, "name": name}
+        if parent:
+            o["parent"] = parent
+        o.update(kw)
+        if components:
+            o["components"] = components
+        self.objects.append(o)
+        return oid
+
+    def dump(self, path):
+        # One object per line: diffs stay readable.
+        lines = [json.dumps(o, separators=(", ", ": ")) for o in self.objects]
+        with open(path, "w") as f:
+            f.write('{"objects": [\n  ' + ",\n  ".join(lines) + "\n]}\n")
+
+
+def arena(scene):
+    """The root of the floors: its navmesh surface makes every collider below it tagged "Ground"
+    walkable for the enemies."""
+    return scene.add(
+        "Arena",
+        components=[
+            {
+                "type": "NavMeshSurface",
+                "fields": {"tagFilter": "Ground", "agentRadius": 0.3, "agentHeight": 1.8, "agentMaxClimb": 0.35},
+            }
+        ],
+    )
+
+
+def floor(scene, name, cx, cz, w, d, top=0.0, thickness=1.0, material="Grass"):
+    """A floor slab whose walkable top is at height `top`: the collider on the object, the unit
+    cube mesh on a child scaled to the slab."""
+    oid = scene.add(
+        name,
+        parent=scene.arena,
+        tag="Ground",
+        layer=0,
+        position=[cx, top - thickness / 2, cz],
+        components=[{"type": "BoxCollider", "fields": {"size": [w, thickness, d]}}],
+    )
+    scene.add(
+        name + "Mesh",
+        parent=oid,
+        scale=[w, thickness, d],
+        components=[{"type": "MeshRenderer", "fields": {"mesh": "Cube", "material": material}}],
+    )
+    return oid
+
+
+def ramp(scene, name, x, z0, z1, h0, h1, width, thickness=0.4, material="Stone"):
+    """A slab sloping along Z from height h0 at z0 to h1 at z1 (its top surface), `width` wide."""
+    run, rise = z1 - z0, h1 - h0
+    length = math.hypot(run, rise)
+    pitch = -math.degrees(math.atan(rise / run))  # +X pitch tips +Z down
+    # The slab's top centre sits halfway along; its centre is half a thickness below, along the
+    # slab's own up axis (the world up turned by the pitch).
+    a = math.radians(pitch)
+    up = (0.0, math.cos(a), math.sin(a))
+    top = (x, (h0 + h1) / 2, (z0 + z1) / 2)
+    center = [round(top[i] - up[i] * thickness / 2, 4) for i in range(3)]
+    oid = scene.add(
+        name,
+        parent=scene.arena,
+        tag="Ground",
+        layer=0,
+        position=center,
+        rotation=[round(pitch, 3), 0, 0],
+        components=[{"type": "BoxCollider", "fields": {"size": [width, thickness, length]}}],
+    )
+    scene.add(
+        name + "Mesh",
+        parent=oid,
+        scale=[width, thickness, length],
+        components=[{"type": "MeshRenderer", "fields": {"mesh": "Cube", "material": material}}],
+    )
+    return oid
+
+
+def systems(scene, camera_pos, camera_rot):
+    scene.arena = arena(scene)
+    scene.add("GameManager", components=[{"type": "GameManager"}])
+    ui = scene.add("UI", components=[{"type": "Canvas", "fields": {"referenceResolution": [1280, 720]}}])
+    victory = scene.add("Victory", parent=ui, active=False)
+    defeat = scene.add("Defeat", parent=ui, active=False)
+    # UI wiring: the victory and defeat objects are ids known only after creation.
+    scene.objects[-3]["components"].append(
+        {"type": "UI", "fields": {"victoryObjs": [victory], "defeatObjs": [defeat]}}
+    )
+    scene.add("InputManager", components=[{"type": "InputManager"}])
+    scene.add("GameInfo", components=[{"type": "GameInfo"}])
+    scene.add(
+        "Main Camera",
+        tag="MainCamera",
+        position=list(camera_pos),
+        rotation=list(camera_rot),
+        components=[
+            {"type": "Camera", "fields": {"fieldOfView": 50, "backgroundColor": [0.53, 0.75, 0.92, 1]}},
+            {"type": "CameraController"},
+            {
+                "type": "AspectRaito",
+                "fields": {
+                    "filters": [
+                        {"width": 16, "height": 9, "orthoSize": 6},
+                        {"width": 4, "height": 3, "orthoSize": 8},
+                        {"width": 19.5, "height": 9, "orthoSize": 5.5},
+                    ]
+                },
+            },
+        ],
+    )
+    scene.add(
+        "Sun",
+        rotation=[50, -30, 0],
+        components=[{"type": "Light", "fields": {"intensity": 1.0, "shadows": True}}],
+    )
+
+
+def kill_zone(scene, size=80.0, depth=-8.0):
+    # A wide slab far below: whatever falls off lands on it and dies there.
+    scene.add(
+        "KillZone",
+        tag="Finish",
+        layer=0,
+        position=[0, depth, 0],
+        components=[{"type": "BoxCollider", "fields": {"size": [size, 1, size]}}],
+    )
+
+
+def zones(scene, spots):
+    for i, (x, z, r, y) in enumerate(spots):
+        scene.add("Zone%d" % i, position=[x, y, z], components=[{"type": "Zone", "fields": {"radius": r}}])
+
+
+def fighters(scene, player_at, enemy_spots):
+    scene.add("PlayerFighter", prefab="PlayerFighter", position=list(player_at))
+    for i, p in enumerate(enemy_spots):
+        yaw = math.degrees(math.atan2(-p[0], -p[2]))
+        scene.add("Enemy%d" % (i + 1), prefab="EnemyFighter", position=list(p), rotation=[0, round(yaw, 1), 0])
+
+
+def ring(n, radius, y=0.05, start=0.0):
+    out = []
+    for i in range(n):
+        a = start + 2 * math.pi * i / n
+        out.append((round(radius * math.sin(a), 2), y, round(radius * math.cos(a), 2)))
+    return out
+
+
+def game0():
+    """Square: one 12 x 12 floor."""
+    s = Scene()
+    systems(s, (0, 10, -10), (45, 0, 0))
+    floor(s, "Floor", 0, 0, 12, 12)
+    kill_zone(s)
+    zones(s, [(0, 0, 3.5, 0), (-3.5, 3.5, 2.5, 0), (3.5, -3.5, 2.5, 0)])
+    fighters(s, (0, 0.05, -3.5), ring(9, 4.4, start=0.35))
+    return s
+
+
+def game1():
+    """Terraces: a low floor with two raised terraces reached by ramps."""
+    s = Scene()
+    systems(s, (0, 12, -12), (45, 0, 0))
+    floor(s, "Floor", 0, 0, 11, 11)
+    floor(s, "TerraceWest", -4, 3, 3.5, 4.5, top=0.6, thickness=1.6, material="Stone")
+    ramp(s, "RampWest", -4, -1.65, 0.75, 0.0, 0.6, 3.5)
+    floor(s, "TerraceEast", 4, -3, 3.5, 4.5, top=0.6, thickness=1.6, material="Stone")
+    ramp(s, "RampEast", 4, 1.65, -0.75, 0.0, 0.6, 3.5)
+    kill_zone(s)
+    zones(s, [(0, 0, 3, 0), (-4, 3, 1.3, 0.6), (4, -3, 1.3, 0.6)])
+    fighters(s, (0, 0.05, -3), ring(9, 3.8, start=0.2))
+    return s
+
+
+def game2():
+    """Islands: two floors over a gap, joined by two bridges."""
+    s = Scene()
+    systems(s, (0, 12, -12), (45, 0, 0))
+    floor(s, "IslandSouth", 0, -4.2, 12, 6.4)
+    floor(s, "IslandNorth", 0, 4.2, 12, 6.4)
+    floor(s, "BridgeWest", -3.5, 0, 2.2, 2.2, material="Wood")
+    floor(s, "BridgeEast", 3.5, 0, 2.2, 2.2, material="Wood")
+    kill_zone(s)
+    zones(s, [(0, -4.2, 2.8, 0), (0, 4.2, 2.8, 0), (-3.5, 0, 1.0, 0), (3.5, 0, 1.0, 0)])
+    south = [(-4, 0.05, -3), (-1.5, 0.05, -5.5), (1.5, 0.05, -5.5), (4, 0.05, -3)]
+    north = [(-4, 0.05, 3), (-1.5, 0.05, 5.5), (0, 0.05, 3.5), (1.5, 0.05, 5.5), (4, 0.05, 3)]
+    fighters(s, (0, 0.05, -3.5), south + north)
+    return s
+
+
+def game3():
+    """Ring: a 16 x 16 floor with a pit in the middle."""
+    s = Scene()
+    systems(s, (0, 13, -13), (45, 0, 0))
+    floor(s, "RingSouth", 0, -5, 16, 6)
+    floor(s, "RingNorth", 0, 5, 16, 6)
+    floor(s, "RingWest", -5, 0, 6, 4)
+    floor(s, "RingEast", 5, 0, 6, 4)
+    kill_zone(s)
+    zones(s, [(0, -5, 2.5, 0), (0, 5, 2.5, 0), (-5, 0, 1.8, 0), (5, 0, 1.8, 0)])
+    fighters(s, (0, 0.05, -5), ring(9, 5.5, start=0.4))
+    return s
+
+
+def main():
+    out = os.path.join(ROOT, "assets", "scenes")
+    for i, make in enumerate([game0, game1, game2, game3]):
+        make().dump(os.path.join(out, "Game_%d.json" % i))
+    print("wrote Game_0..Game_3")
+
+
+if __name__ == "__main__":
+    main()
