@@ -1,9 +1,14 @@
 // The brawl program: the game in a window, or headless runs for tests and benchmarks.
 #include <cstdio>
+#include <cstdlib>
 
+#include "app/HeadlessMatch.h"
 #include "app/HeadlessScene.h"
 #include "app/Options.h"
+#include "app/ScreenshotApp.h"
+#include "app/WindowedApp.h"
 #include "engine/core/Application.h"
+#include "engine/platform/DataDirectory.h"
 #include "game/Registration.h"
 
 int main(int argc, char** argv) {
@@ -18,8 +23,27 @@ int main(int argc, char** argv) {
         return 0;
     }
     RegisterAllComponents();
-    if (!options->dataDir.empty()) engine::Application::SetPersistentDataPath(options->dataDir);
-    engine::Application::SetHeadless(true);
-    if (options->scene.empty()) options->scene = "Spine";
-    return RunHeadlessScene(*options);
+    const std::string dataDir = engine::ResolveDataDirectory(options->dataDir, &error);
+    if (dataDir.empty()) {
+        std::fprintf(stderr, "brawl: no data directory: %s\n", error.c_str());
+        return 1;
+    }
+    engine::Application::SetPersistentDataPath(dataDir);
+
+    if (!options->screenshot.empty()) {
+        if (options->scene.empty()) options->scene = "Game_0";
+        return RunScreenshotApp(*options);
+    }
+    if (options->matches > 0) {
+        engine::Application::SetHeadless(true);
+        return RunHeadlessMatches(*options);
+    }
+    if (options->headless) {
+        engine::Application::SetHeadless(true);
+        if (options->scene.empty()) options->scene = "Spine";
+        return RunHeadlessScene(*options);
+    }
+    engine::Application::SetHeadless(false);
+    if (options->scene.empty()) options->scene = "Game_0";
+    return RunWindowedApp(*options);
 }

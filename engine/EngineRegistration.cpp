@@ -5,6 +5,8 @@
 #include "engine/core/ComponentType.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/UiComponents.h"
 
 namespace engine {
@@ -14,6 +16,9 @@ void RegisterEngineComponents() {
     RegisterComponent<Animator>();
     RegisterComponent<NavAgent>();
     RegisterComponent<NavMeshSurface>();
+    RegisterPhysicsComponents();
+    // Renderers and the loaders of materials, meshes and sprites: scenes name them also headless.
+    RegisterRenderComponents();
     ui::RegisterUiComponents();
     audio::RegisterAudio(); // also synthesises the stock sound clips
 }

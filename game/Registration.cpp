@@ -2,16 +2,20 @@
 
 #include "engine/EngineRegistration.h"
 #include "engine/core/ComponentType.h"
+#include "game/control/AspectRaito.h"
 #include "game/control/CameraController.h"
 #include "game/control/Enemy.h"
 #include "game/control/EnemyVision.h"
+#include "game/control/HapticsManager.h"
 #include "game/control/InputManager.h"
 #include "game/control/Player.h"
+#include "game/control/PlayerBot.h"
 #include "game/control/PlayerController.h"
 #include "game/control/TouchCamera.h"
 #include "game/control/Zone.h"
 #include "game/fighters/AnimationController.h"
 #include "game/fighters/EnemyAnimation.h"
+#include "game/fighters/EnemyInteractive.h"
 #include "game/fighters/FighterRegistration.h"
 #include "game/fighters/Interactive.h"
 #include "game/fighters/LockRotation.h"
@@ -35,6 +39,10 @@ void RegisterAllComponents() {
     RegisterComponent<PlayerInteractive>();
     RegisterComponent<Player>();
     RegisterComponent<CameraController>();
+    RegisterComponent<AspectRaito>();
+    RegisterComponent<HapticsManager>();
+    RegisterComponent<PlayerBot>();
+    RegisterComponent<EnemyInteractive>();
     RegisterComponent<AnimationController>();
     RegisterComponent<PlayerAnimation>();
     RegisterComponent<EnemyAnimation>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "game/control/CameraController.h"
 #include "game/control/Player.h"
 #include "game/fighters/Character.h"
@@ -23,6 +24,7 @@ protected:
     GameManager* gm = nullptr;
     UI* ui = nullptr;
     CameraController* cam = nullptr;
+    Camera* lens = nullptr;
     Object* victory = nullptr;
     Object* defeat = nullptr;
     PlayerInteractive* player = nullptr;
@@ -41,7 +43,9 @@ protected:
         defeat->SetActive(false);
         ui->victoryObjs = {victory};
         ui->defeatObjs = {defeat};
-        cam = Object::Create("Camera")->AddComponent<CameraController>();
+        Object* camObj = Object::Create("Camera");
+        lens = camObj->AddComponent<Camera>();
+        cam = camObj->AddComponent<CameraController>();
         soundHandle = Vesk::Audio::onPlayed().Add([this](AudioList a) { sounds.push_back(a); });
     }
     void TearDown() override { Vesk::Audio::onPlayed().Remove(soundHandle); }
@@ -114,9 +118,9 @@ TEST_F(GameManagerTest, TheLastEnemyLeavingWinsSwitchesOffInputAndStartsTheVicto
     EXPECT_TRUE(victory->activeSelf());
     EXPECT_FALSE(defeat->activeSelf());
     EXPECT_FALSE(player->GetComponent<Player>()->enabled());
-    EXPECT_EQ(cam->victoryShots, 1);
     Step(61);
     EXPECT_EQ(EndSteps(), 1);
+    EXPECT_FLOAT_EQ(lens->fieldOfView, 20) << "the victory shot narrowed the view";
 }
 
 TEST_F(GameManagerTest, WithTwoLeftThePlayerLeavingIsALossNotAVictory) {

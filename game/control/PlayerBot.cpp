@@ -1,0 +1,162 @@
+#include "game/control/PlayerBot.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "game/control/InputManager.h"
+#include "game/control/Player.h"
+#include "game/fighters/Interactive.h"
+#include "game/match/GameManager.h"
+
+ENGINE_DEFINE_COMPONENT(PlayerBot)
+
+using namespace engine;
+
+PlayerBot::PlayerBot() : input_(std::make_unique<ScriptedInput>()) {}
+PlayerBot::~PlayerBot() = default;
+
+Vec2 PlayerBot::StickFor(const Vec3& dir, const Vec3& right, const Vec3& up) {
+    // Player moves along normalize(flat(x * right + y * up)); solve the 2x2 system in the ground
+    // plane for (x, y), then scale to a full deflection.
+    const Vec2 r(right.x, right.z), u(up.x, up.z), d(dir.x, dir.z);
+    const float det = r.x * u.y - r.y * u.x;
+    if (std::abs(det) < 1e-6f || glm::length(d) < 1e-6f) return {0, 0};
+    Vec2 s((d.x * u.y - d.y * u.x) / det, (r.x * d.y - r.y * d.x) / det);
+    const float len = glm::length(s);
+    return len > 1e-6f ? s / len : Vec2(0);
+}
+
+Interactive* PlayerBot::PickTarget(const Vec3& from) const {
+    if (!GameManager::instance) return nullptr;
+    Interactive* me = Player::instance ? Player::instance->GetComponent<Interactive>() : nullptr;
+    Interactive* best = nullptr;
+    float bestD = std::numeric_limits<float>::max();
+    for (auto& f : GameManager::instance->fighters) {
+        Interactive* i = f.get();
+        if (!i || i == me || i->interactiveState != Interactive::InteractiveState::Default) continue;
+        Vec3 d = i->transform().position() - from;
+        d.y = 0;
+        const float len = glm::length(d);
+        if (len < bestD) {
+            bestD = len;
+            best = i;
+        }
+    }
+    return best;
+}
+
+bool PlayerBot::FloorAhead(const Vec3& from, const Vec3& dir) const {
+    const Vec3 probe = from + dir * edgeLookAhead + Vec3(0, 0.5f, 0);
+    auto hit = Physics::Raycast(probe, Vec3(0, -1, 0), 3.f, 1u);
+    return hit && hit->collider && hit->collider->object().CompareTag("Ground");
+}
+
+Vec3 PlayerBot::SafeDirection(const Vec3& from) const {
+    // Eight probes around the fighter: the floor missing on a side pushes the way out the other way.
+    Vec3 away(0);
+    for (int i = 0; i < 8; ++i) {
+        const float a = static_cast<float>(i) * 0.785398f;
+        const Vec3 d(std::sin(a), 0, std::cos(a));
+        if (!FloorAhead(from, d * (edgeMargin / edgeLookAhead))) away -= d;
+    }
+    return math::Normalized(away);
+}
+
+void PlayerBot::PressAction() {
+    for (InputManager* im : World::current().FindObjectsOfType<InputManager>()) {
+        if (im->actionBtn) {
+            im->actionBtn->Press();
+            return;
+        }
+    }
+    InputManager::onPlayerAction.Invoke();
+}
+
+void PlayerBot::Update() {
+    Player* player = Player::instance.get();
+    Interactive* me = player ? player->GetComponent<Interactive>() : nullptr;
+    if (!player || !me || !player->enabled() ||
+        me->interactiveState != Interactive::InteractiveState::Default) {
+        input_->SetJoystick(InputManager::defaultControlAxis, Vec2(0));
+        return;
+    }
+    const Vec3 pos = player->transform().position();
+    const double now = Time::time();
+    Vec3 dir(0);
+    Vec3 safe = SafeDirection(pos);
+    Interactive* target = PickTarget(pos);
+    if (target && glm::length(safe) > 0) {
+        // Near an edge, a target that stands further out and close by is still worth the swing:
+        // the hit throws it off and the bot stays on the inside.
+        Vec3 tp = target->transform().position();
+        Vec3 toTarget(tp.x - pos.x, 0, tp.z - pos.z);
+        if (glm::length(toTarget) < attackReach * 1.6f && glm::dot(math::Normalized(toTarget), safe) < -0.3f)
+            safe = Vec3(0);
+    }
+    if (glm::length(safe) > 0) {
+        // Too close to an edge: step back onto the floor before anything else.
+        dir = safe;
+    } else if (now < retreatUntil_) {
+        dir = retreatDir_;
+    } else if (now < wanderUntil_) {
+        dir = wanderDir_;
+    } else if (target) {
+        const Vec3 tp = target->transform().position();
+        Vec3 toTarget = tp - pos;
+        toTarget.y = 0;
+        const float dist = glm::length(toTarget);
+        // A hit throws the victim along the attacker's facing: come at the target from the arena's
+        // middle, so that it flies towards the edge.
+        Vec3 outward(tp.x, 0, tp.z);
+        outward = glm::length(outward) > 0.5f ? math::Normalized(outward) : math::Normalized(toTarget);
+        Vec3 toBehind = (tp - outward * 0.8f) - pos;
+        toBehind.y = 0;
+        const bool lined = dist > 0 && glm::dot(toTarget / dist, outward) > 0.5f;
+        dir = (lined || dist > 4.f) ? toTarget : toBehind;
+        if (dist < attackReach && now >= nextAttack_) {
+            nextAttack_ = now + attackInterval;
+            dir = toTarget; // face the target for the swing
+            PressAction();
+            // Hit and run: back off towards the middle for a moment.
+            retreatUntil_ = now + 0.6;
+            retreatDir_ = math::Normalized(-toTarget);
+        }
+        // Now and then a person hesitates and drifts: it keeps matches from being decided by
+        // the same opening every time.
+        if (Random::Range(0, 240) == 0) {
+            wanderUntil_ = now + Random::Range(0.2f, 0.6f);
+            wanderDir_ = math::Normalized(Vec3(Random::Range(-1.f, 1.f), 0, Random::Range(-1.f, 1.f)));
+        }
+    }
+    dir = math::Normalized(dir);
+    if (glm::length(dir) > 0 && !FloorAhead(pos, dir)) {
+        // The floor ends that way: turn to the nearest heading that still has floor.
+        wanderUntil_ = 0;
+        const Vec3 wanted = dir;
+        dir = Vec3(0);
+        for (float turn : {45.f, -45.f, 90.f, -90.f, 135.f, -135.f, 180.f}) {
+            const Vec3 d = math::AngleAxis(turn, Vec3(0, 1, 0)) * wanted;
+            if (FloorAhead(pos, d)) {
+                dir = d;
+                break;
+            }
+        }
+    }
+    Vec2 stick(0);
+    if (glm::length(dir) > 0) {
+        if (Camera* cam = Camera::main())
+            stick = StickFor(dir, cam->transform().right(), cam->transform().up());
+        else
+            stick = Vec2(dir.x, dir.z);
+    }
+    input_->SetJoystick(InputManager::defaultControlAxis, stick);
+}

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "game/Registration.h"
+#include "game/match/MatchRunner.h"
+
+namespace {
+
+MatchResult PlaySeeded(const std::string& scene, uint64_t seed) {
+    engine::World world;
+    engine::Physics::ResetSettings();
+    engine::Random::InitState(seed);
+    MatchResult r;
+    EXPECT_TRUE(MatchRunner::Play(scene, r));
+    return r;
+}
+
+bool SameTable(const MatchResult& a, const MatchResult& b) {
+    if (a.table.size() != b.table.size()) return false;
+    for (size_t i = 0; i < a.table.size(); ++i) {
+        const auto &x = a.table[i], &y = b.table[i];
+        if (x.name != y.name || x.score != y.score || x.kills != y.kills || x.player != y.player)
+            return false;
+    }
+    return true;
+}
+
+class WholeMatchTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterAllComponents(); }
+};
+
+TEST_F(WholeMatchTest, ASeededMatchEndsInVictoryOrLossAndTheSameSeedRepeatsItExactly) {
+    const MatchResult first = PlaySeeded("Game_3", 4);
+    EXPECT_TRUE(first.outcome == "won" || first.outcome == "lost") << first.outcome;
+    ASSERT_EQ(first.table.size(), 10u) << "all ten fighters are scored";
+    int players = 0;
+    for (size_t i = 0; i < first.table.size(); ++i) {
+        players += first.table[i].player;
+        if (i > 0) EXPECT_GE(first.table[i - 1].score, first.table[i].score) << "best score first";
+    }
+    EXPECT_EQ(players, 1);
+    const MatchResult again = PlaySeeded("Game_3", 4);
+    EXPECT_EQ(again.outcome, first.outcome);
+    EXPECT_EQ(again.frames, first.frames);
+    EXPECT_TRUE(SameTable(first, again));
+}
+
+TEST_F(WholeMatchTest, EveryArenaLoadsAndPlaysToAnOutcome) {
+    for (const char* scene : {"Game_1", "Game_2", "Game_3"}) {
+        const MatchResult r = PlaySeeded(scene, 3);
+        EXPECT_NE(r.outcome, "timeout") << scene;
+        EXPECT_EQ(r.table.size(), 10u) << scene;
+    }
+}
+
+} // namespace
