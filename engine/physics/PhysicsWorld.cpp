@@ -416,6 +416,14 @@ void PhysicsWorld::Impl::Flush() {
         for (auto* b : list)
             if (b->dirty) Rebuild(*b);
     }
+    if (!pendingAdds.empty()) {
+        std::vector<PhysicsBody*> list;
+        list.swap(pendingAdds);
+        for (auto* b : list) {
+            b->pendingAdd = false;
+            if (!b->dirty && b->s.simulated) AddBody(*b);
+        }
+    }
     if (!dirtyJoints.empty()) {
         std::vector<PhysicsJoint*> list;
         list.swap(dirtyJoints);
@@ -543,6 +551,7 @@ void PhysicsWorld::DestroyBody(PhysicsBody* body) {
     w.RemoveBody(*body);
     body->dead = true;
     w.dirtyBodies.erase(std::remove(w.dirtyBodies.begin(), w.dirtyBodies.end(), body), w.dirtyBodies.end());
+    w.pendingAdds.erase(std::remove(w.pendingAdds.begin(), w.pendingAdds.end(), body), w.pendingAdds.end());
     auto it = std::find_if(w.bodies.begin(), w.bodies.end(), [&](auto& p) { return p.get() == body; });
     if (it == w.bodies.end()) return;
     std::unique_ptr<PhysicsBody> owned = std::move(*it);
@@ -643,10 +652,17 @@ void PhysicsWorld::SetSimulated(PhysicsBody* body, bool simulated) {
     if (body->s.simulated == simulated) return;
     body->s.simulated = simulated;
     if (body->dirty) return;
-    if (simulated)
-        impl_->AddBody(*body);
-    else
+    if (simulated) {
+        // Entering waits for the next step or query: a knock-down that also makes the body dynamic
+        // right after then costs one insertion, not two.
+        if (!body->pendingAdd) {
+            body->pendingAdd = true;
+            impl_->pendingAdds.push_back(body);
+        }
+    } else {
         impl_->RemoveBody(*body);
+        body->rb->clearForces(); // forces added for a step it will not take
+    }
 }
 
 Vec3 PhysicsWorld::Velocity(const PhysicsBody* body) const {

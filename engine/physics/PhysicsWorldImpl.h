@@ -53,6 +53,7 @@ struct PhysicsBody {
     bool inWorld = false;
     bool dirty = false;
     bool dead = false;
+    bool pendingAdd = false; // simulated again, enters the world at the next flush
     int group = 0;
     int mask = 0;
     btVector3 preVelocity{0, 0, 0};
@@ -92,6 +93,7 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsShape*> statics;
     std::vector<std::unique_ptr<PhysicsJoint>> joints;
     std::vector<PhysicsBody*> dirtyBodies;
+    std::vector<PhysicsBody*> pendingAdds;
     std::vector<PhysicsJoint*> dirtyJoints;
     std::vector<ContactEvent> contacts;
     std::vector<std::pair<uint64_t, uint64_t>> prevPairs; // sorted
