@@ -1,22 +1,27 @@
 // Physics step cost with N fighters, upright and knocked down, against a floor measured in the same
-// run: the same Bullet bodies, shapes and joints built and stepped with bare Bullet and no game code.
-// Both worlds step in lockstep (alternating which goes first) so that drift between runs cancels.
+// run: the same Bullet bodies, shapes and joints, built in bare Bullet from the game's own rig and
+// stepped with no game code. Both worlds step in lockstep (alternating which goes first) so that
+// drift on a busy machine hits both alike.
 //
-// A fighter: a root body with the capsule collider on its "Character" child (kinematic while upright,
-// as the enemies are, except fighter 0 whose dynamic root is steered like the player's) and an
-// 11-bone ragdoll on layer 9 laid out as the humanoid rig. Upright, the ragdoll bodies and their
-// joints are out of the world (kinematic and not simulated); knocked down, they are dynamic, the
-// hips are detached, and each body gets the hit's spin and push once.
+// A fighter: a root body with the character's capsule (kinematic while upright, as the enemies are,
+// except fighter 0 whose dynamic root is steered like the player's) and a copy of a character
+// template (the humanoid rig with its ragdoll bodies and joints on the fighters' layer). Upright,
+// the ragdoll is out of the world (Character::SetRagdoll(false)); knocked down, the ragdoll is on,
+// the hips are detached, the root is released and every body gets the hit's spin and push once.
 #include "engine/core/Object.h"
+#include "engine/core/Prefabs.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
-#include "engine/physics/CharacterJoint.h"
-#include "engine/physics/HingeJoint.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/physics/SphereCollider.h"
+#include "game/fighters/Character.h"
+#include "game/fighters/CharacterTemplates.h"
 #include "game/fighters/HumanoidRig.h"
+#include "game/match/GameConfig.h"
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <benchmark/benchmark.h>
@@ -29,6 +34,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -38,140 +44,11 @@ namespace {
 
 constexpr float kStep = 0.02f;
 constexpr float kSpacing = 1.3f;
-constexpr int kLayer = HumanoidRig::kLayer;
-
-// ---- the rig as plain data, shared by both builders ---------------------------------------------
-
-enum class JointKind { None, Character, Hinge };
-
-struct BoneSpec {
-    ShapeType shape;
-    Vec3 size;   // box: full size; sphere: radius in x; capsule: radius in x, height in y
-    Vec3 center; // collider centre in the bone's space
-    float mass;
-    JointKind joint;
-    Vec3 axis;    // joint axis (twist axis, or hinge axis)
-    Vec3 swing;   // character joint: swing axis
-    float lo, hi; // twist or hinge limits
-    float swing1, swing2;
-};
-
-const std::array<BoneSpec, HumanoidRig::BoneCount>& Bones() {
-    using enum ShapeType;
-    const Vec3 Y(0, 1, 0), X(1, 0, 0), none(0);
-    static const std::array<BoneSpec, HumanoidRig::BoneCount> bones = {{
-        {Box, {0.3f, 0.2f, 0.2f}, {0, 0, 0}, 10, JointKind::None, none, none, 0, 0, 0, 0},         // Hips
-        {Box, {0.32f, 0.4f, 0.2f}, {0, 0.2f, 0}, 15, JointKind::Character, Y, X, -20, 20, 30, 30}, // Spine
-        {Sphere, {0.13f, 0, 0}, {0, 0.13f, 0}, 5, JointKind::Character, Y, X, -40, 40, 30, 30},    // Head
-        {Capsule,
-         {0.06f, 0.3f, 0},
-         {0, -0.15f, 0},
-         2,
-         JointKind::Character,
-         Y,
-         X,
-         -30,
-         30,
-         60,
-         60}, // UpperArm.L
-        {Capsule,
-         {0.05f, 0.3f, 0},
-         {0, -0.15f, 0},
-         1.5f,
-         JointKind::Hinge,
-         X,
-         none,
-         -130,
-         0,
-         0,
-         0}, // LowerArm.L
-        {Capsule,
-         {0.06f, 0.3f, 0},
-         {0, -0.15f, 0},
-         2,
-         JointKind::Character,
-         Y,
-         X,
-         -30,
-         30,
-         60,
-         60}, // UpperArm.R
-        {Capsule,
-         {0.05f, 0.3f, 0},
-         {0, -0.15f, 0},
-         1.5f,
-         JointKind::Hinge,
-         X,
-         none,
-         -130,
-         0,
-         0,
-         0}, // LowerArm.R
-        {Capsule,
-         {0.08f, 0.45f, 0},
-         {0, -0.225f, 0},
-         5,
-         JointKind::Character,
-         Y,
-         X,
-         -20,
-         20,
-         60,
-         30}, // UpperLeg.L
-        {Capsule,
-         {0.06f, 0.45f, 0},
-         {0, -0.225f, 0},
-         3.5f,
-         JointKind::Hinge,
-         X,
-         none,
-         0,
-         130,
-         0,
-         0}, // LowerLeg.L
-        {Capsule,
-         {0.08f, 0.45f, 0},
-         {0, -0.225f, 0},
-         5,
-         JointKind::Character,
-         Y,
-         X,
-         -20,
-         20,
-         60,
-         30}, // UpperLeg.R
-        {Capsule,
-         {0.06f, 0.45f, 0},
-         {0, -0.225f, 0},
-         3.5f,
-         JointKind::Hinge,
-         X,
-         none,
-         0,
-         130,
-         0,
-         0}, // LowerLeg.R
-    }};
-    return bones;
-}
-
-constexpr float kRootRadius = 0.3f, kRootHeight = 1.8f;
-const Vec3 kRootCenter(0, 0.9f, 0);
 
 Vec3 FighterBase(int i, int n) {
     int side = int(std::ceil(std::sqrt(float(n))));
     float half = 0.5f * kSpacing * float(side - 1);
     return {kSpacing * float(i % side) - half, 0.f, kSpacing * float(i / side) - half};
-}
-
-// Stand-pose world position of every bone's pivot (rotations are the identity).
-std::array<Vec3, HumanoidRig::BoneCount> BonePositions(Vec3 base) {
-    std::array<Vec3, HumanoidRig::BoneCount> p{};
-    for (int b = 0; b < HumanoidRig::BoneCount; ++b) {
-        int parent = HumanoidRig::kBones[b].parent;
-        p[b] = (parent < 0 ? base : p[parent]) + HumanoidRig::kStandPositions[b];
-    }
-    return p;
 }
 
 struct Lcg {
@@ -188,7 +65,7 @@ struct Lcg {
     }
 };
 
-// The hit: spin 15 and the base push along the fighter's forward plus up, at the root + 1 m.
+// The hit: spin up to 15 and the default push (forward 75, up 5), at the root + 1 m.
 const Vec3 kPush(0, 5, 75);
 
 Vec3 UprightOffset(int step, int i) {
@@ -196,14 +73,16 @@ Vec3 UprightOffset(int step, int i) {
     return {0.3f * std::cos(t), 0.f, 0.3f * std::sin(t)};
 }
 
+Pose WorldPose(const Transform& t) {
+    return Pose{t.position(), t.rotation()};
+}
+
 // ---- game side: components -------------------------------------------------------------------
 
 struct GameFighter {
     Object* root = nullptr;
     RigidBody* body = nullptr;
-    CapsuleCollider* col = nullptr;
-    std::array<Object*, HumanoidRig::BoneCount> bones{};
-    std::array<RigidBody*, HumanoidRig::BoneCount> bodies{};
+    Character* character = nullptr;
     Vec3 base{0.f};
 };
 
@@ -213,82 +92,37 @@ struct GameScene {
     PhysicsSystem* physics = nullptr;
 
     explicit GameScene(int n) {
+        Physics::ResetSettings();
+        RegisterCharacterTemplates();
+        GameConfig::instance(); // the templates dress themselves from it
         Object* floor = Object::Create("Floor");
         floor->transform().SetPosition({0, -0.5f, 0});
         floor->AddComponent<BoxCollider>()->SetSize({40, 1, 40});
         floor->tag = "Ground";
-        for (int i = 0; i < n; ++i)
-            fighters.push_back(Build(FighterBase(i, n), i == 0));
+        const auto& looks = CharacterLooks();
+        for (int i = 0; i < n; ++i) {
+            GameFighter f;
+            f.base = FighterBase(i, n);
+            f.root = Object::Create("Fighter");
+            f.root->layer = HumanoidRig::kLayer;
+            f.root->transform().SetPosition(f.base);
+            f.body = f.root->AddComponent<RigidBody>();
+            f.body->SetMass(50);
+            f.body->SetConstraints(RigidbodyConstraints::FreezeRotation);
+            f.body->SetIsKinematic(i != 0);
+            Object* rig = Prefabs::Instantiate(looks[size_t(i) % looks.size()].prefabName, f.root);
+            f.character = rig ? rig->GetComponent<Character>() : nullptr;
+            if (!f.character) {
+                std::fprintf(stderr, "no character template to build fighters from\n");
+                std::exit(1);
+            }
+            fighters.push_back(f);
+        }
+        world.Frame(kStep); // start handlers: the rigs record their stand pose and go kinematic
         physics = &PhysicsSystem::Get();
         physics->Sync();
     }
 
-    GameFighter Build(Vec3 base, bool player) {
-        GameFighter f;
-        f.base = base;
-        f.root = Object::Create("Fighter");
-        f.root->transform().SetPosition(base);
-        f.root->layer = kLayer;
-        f.body = f.root->AddComponent<RigidBody>();
-        f.body->SetMass(50);
-        f.body->SetConstraints(RigidbodyConstraints::FreezeRotation);
-        f.body->SetIsKinematic(!player);
-        Object* character = Object::Create(std::string(HumanoidRig::kCharacterName), f.root);
-        character->layer = kLayer;
-        f.col = character->AddComponent<CapsuleCollider>();
-        f.col->SetRadius(kRootRadius);
-        f.col->SetHeight(kRootHeight);
-        f.col->SetCenter(kRootCenter);
-        auto pos = BonePositions(base);
-        for (int b = 0; b < HumanoidRig::BoneCount; ++b) {
-            const BoneSpec& s = Bones()[b];
-            int parent = HumanoidRig::kBones[b].parent;
-            Object* o = Object::Create(std::string(HumanoidRig::kBones[b].name),
-                                       parent < 0 ? character : f.bones[parent]);
-            o->layer = kLayer;
-            o->transform().SetPosition(pos[b]);
-            auto* rb = o->AddComponent<RigidBody>();
-            rb->SetMass(s.mass);
-            rb->SetIsKinematic(true);
-            rb->SetSimulated(false);
-            if (s.shape == ShapeType::Box) {
-                auto* c = o->AddComponent<BoxCollider>();
-                c->SetSize(s.size);
-                c->SetCenter(s.center);
-            } else if (s.shape == ShapeType::Sphere) {
-                auto* c = o->AddComponent<SphereCollider>();
-                c->SetRadius(s.size.x);
-                c->SetCenter(s.center);
-            } else {
-                auto* c = o->AddComponent<CapsuleCollider>();
-                c->SetRadius(s.size.x);
-                c->SetHeight(s.size.y);
-                c->SetCenter(s.center);
-            }
-            if (s.joint == JointKind::Character) {
-                auto* j = o->AddComponent<CharacterJoint>();
-                j->SetAxis(s.axis);
-                j->swingAxis = s.swing;
-                j->lowTwistLimit = s.lo;
-                j->highTwistLimit = s.hi;
-                j->swing1Limit = s.swing1;
-                j->swing2Limit = s.swing2;
-                j->SetConnectedBody(f.bodies[parent]);
-            } else if (s.joint == JointKind::Hinge) {
-                auto* j = o->AddComponent<HingeJoint>();
-                j->SetAxis(s.axis);
-                j->SetUseLimits(true);
-                j->SetLimits({s.lo, s.hi});
-                j->SetEnablePreprocessing(false);
-                j->SetConnectedBody(f.bodies[parent]);
-            }
-            f.bones[b] = o;
-            f.bodies[b] = rb;
-        }
-        return f;
-    }
-
-    // What a frame of the upright game does to the bodies: roots walk, the player is steered.
     void Drive(const std::vector<Vec3>& targets) {
         for (size_t i = 0; i < fighters.size(); ++i) {
             GameFighter& f = fighters[i];
@@ -301,20 +135,18 @@ struct GameScene {
 
     void KnockDown(Lcg& rng) {
         for (GameFighter& f : fighters) {
-            for (RigidBody* rb : f.bodies) {
-                rb->SetIsKinematic(false);
-                rb->SetSimulated(true);
-            }
+            f.character->SetRagdoll(true);
             f.body->SetUseGravity(true);
-            f.col->SetEnabled(true);
+            if (f.character->col) f.character->col->SetEnabled(true);
             f.body->SetIsKinematic(false);
             f.body->SetConstraints(RigidbodyConstraints::None);
             f.body->SetMass(1);
             f.body->SetVelocity(Vec3(0.f));
-            f.bones[HumanoidRig::Hips]->SetParent(nullptr);
+            const auto& bodies = f.character->rigidbodies();
+            bodies.front()->object().SetParent(nullptr);
             Vec3 spin = rng.InUnitSphere() * 15.f;
             Vec3 at = f.root->transform().position() + Vec3(0, 1, 0);
-            for (RigidBody* rb : f.bodies) {
+            for (const auto& rb : bodies) {
                 rb->AddTorque(spin);
                 rb->AddForceAtPosition(kPush, at);
             }
@@ -326,7 +158,7 @@ struct GameScene {
     void Step() { physics->Step(kStep); }
 };
 
-// ---- floor side: bare Bullet ----------------------------------------------------------------
+// ---- floor side: bare Bullet, built from what the game scene holds ---------------------------
 
 struct FloorFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -341,22 +173,62 @@ struct FloorFilter : btOverlapFilterCallback {
 btVector3 Bt(const Vec3& v) {
     return btVector3(v.x, v.y, v.z);
 }
+btQuaternion Bt(const Quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+btTransform Bt(const Pose& p) {
+    return btTransform(Bt(p.rotation), Bt(p.position));
+}
 
 float Damping(float drag) {
     return drag <= 0.f ? 0.f : 1.f - std::pow(1.f + drag * kStep, -1.f / kStep);
 }
 
-btQuaternion Basis(Vec3 x, Vec3 y) {
+Quat Basis(Vec3 x, Vec3 y) {
     x = glm::normalize(x);
-    y = glm::normalize(y - x * glm::dot(x, y));
-    Quat q = glm::normalize(glm::quat_cast(glm::mat3(x, y, glm::cross(x, y))));
-    return btQuaternion(q.x, q.y, q.z, q.w);
+    y = y - x * glm::dot(x, y);
+    if (glm::length(y) < 1e-5f) y = std::abs(x.y) < 0.9f ? Vec3(0, 1, 0) - x * x.y : Vec3(1, 0, 0) - x * x.x;
+    y = glm::normalize(y);
+    return glm::normalize(glm::quat_cast(glm::mat3(x, y, glm::cross(x, y))));
 }
 
+std::unique_ptr<btCollisionShape> ShapeOf(const Collider& c) {
+    ShapeSettings g = c.Geometry();
+    Vec3 sc = glm::abs(c.transform().lossyScale());
+    switch (g.type) {
+    case ShapeType::Box: {
+        Vec3 h = glm::max(glm::abs(g.size) * sc * 0.5f, Vec3(1e-4f));
+        auto box = std::make_unique<btBoxShape>(Bt(h));
+        float minHalf = std::min({h.x, h.y, h.z});
+        if (minHalf < 0.04f) box->setMargin(minHalf * 0.5f);
+        return box;
+    }
+    case ShapeType::Sphere:
+        return std::make_unique<btSphereShape>(std::abs(g.radius) * std::max({sc.x, sc.y, sc.z}));
+    case ShapeType::Capsule: {
+        int d = std::clamp(g.direction, 0, 2);
+        float r = std::abs(g.radius) * std::max(sc[(d + 1) % 3], sc[(d + 2) % 3]);
+        float cyl = std::max(0.f, std::abs(g.height) * sc[d] - 2.f * r);
+        if (d == 0) return std::make_unique<btCapsuleShapeX>(r, cyl);
+        if (d == 1) return std::make_unique<btCapsuleShape>(r, cyl);
+        return std::make_unique<btCapsuleShapeZ>(r, cyl);
+    }
+    case ShapeType::Mesh:
+        break;
+    }
+    return nullptr;
+}
+
+struct FloorBody {
+    btRigidBody* rb = nullptr;
+    Vec3 com{0.f}; // centre of mass in the pivot's space
+    float mass = 1.f;
+    int group = 0, mask = 0;
+};
+
 struct FloorFighter {
-    btRigidBody* root = nullptr;
-    std::array<btRigidBody*, HumanoidRig::BoneCount> bones{};
-    std::array<float, HumanoidRig::BoneCount> masses{};
+    FloorBody root;
+    std::vector<FloorBody> bones;
     std::vector<btTypedConstraint*> joints;
     Vec3 base{0.f};
 };
@@ -374,17 +246,17 @@ struct FloorScene {
     std::unique_ptr<btCollisionObject> ground;
     std::vector<FloorFighter> fighters;
 
-    explicit FloorScene(int n) {
-        world.setGravity(btVector3(0, -9.81f, 0));
+    explicit FloorScene(GameScene& game) {
+        world.setGravity(Bt(Physics::gravity()));
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setForceUpdateAllAabbs(false);
         shapes.push_back(std::make_unique<btBoxShape>(btVector3(20, 0.5f, 20)));
         ground = std::make_unique<btCollisionObject>();
         ground->setCollisionShape(shapes.back().get());
         ground->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-        world.addCollisionObject(ground.get(), 1, -1);
-        for (int i = 0; i < n; ++i)
-            fighters.push_back(Build(FighterBase(i, n), i == 0));
+        world.addCollisionObject(ground.get(), 1, int(Physics::collisionMatrix()[0]));
+        for (GameFighter& g : game.fighters)
+            fighters.push_back(Mirror(g));
     }
 
     ~FloorScene() {
@@ -395,17 +267,6 @@ struct FloorScene {
         world.removeCollisionObject(ground.get());
     }
 
-    btRigidBody* Body(btCollisionShape* shape, float mass, const btVector3& com) {
-        btVector3 inertia(0, 0, 0);
-        shape->calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-        info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), com);
-        bodies.push_back(std::make_unique<btRigidBody>(info));
-        btRigidBody* rb = bodies.back().get();
-        rb->setDamping(0, Damping(0.05f));
-        return rb;
-    }
-
     static void MakeKinematic(btRigidBody* rb) {
         rb->setMassProps(0, btVector3(0, 0, 0));
         rb->setCollisionFlags((rb->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
@@ -414,7 +275,7 @@ struct FloorScene {
         rb->setGravity(btVector3(0, 0, 0));
     }
 
-    static void MakeDynamic(btRigidBody* rb, float mass) {
+    void MakeDynamic(btRigidBody* rb, float mass) {
         btVector3 inertia(0, 0, 0);
         rb->getCollisionShape()->calculateLocalInertia(mass, inertia);
         rb->setMassProps(mass, inertia);
@@ -422,60 +283,115 @@ struct FloorScene {
                                                           btCollisionObject::CF_STATIC_OBJECT));
         rb->forceActivationState(ACTIVE_TAG);
         rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        rb->setGravity(btVector3(0, -9.81f, 0));
+        rb->setGravity(world.getGravity());
         rb->updateInertiaTensor();
     }
 
-    FloorFighter Build(Vec3 base, bool player) {
-        FloorFighter f;
-        f.base = base;
-        shapes.push_back(std::make_unique<btCapsuleShape>(kRootRadius, kRootHeight - 2 * kRootRadius));
-        f.root = Body(shapes.back().get(), 50, Bt(base + kRootCenter));
-        f.root->setAngularFactor(0);
-        if (player)
-            MakeDynamic(f.root, 50);
+    // The Bullet body the physics layer makes for `src`: its one collider as the shape, the centre
+    // of mass at the collider's centre.
+    FloorBody Body(RigidBody& src, const std::vector<Collider*>& colliders) {
+        Collider* col = nullptr;
+        for (Collider* c : colliders)
+            if (c->attachedRigidbody() == &src && c->isActiveAndEnabled()) col = c;
+        if (!col) {
+            std::fprintf(stderr, "a rig body without a collider\n");
+            std::exit(1);
+        }
+        FloorBody b;
+        Pose pivot = WorldPose(src.transform());
+        const Transform& ct = col->transform();
+        Vec3 offset = ct.lossyScale() * col->center();
+        b.com = &col->object() == &src.object()
+                    ? offset
+                    : pivot.Inverse().TransformPoint(ct.position() + ct.rotation() * offset);
+        b.mass = src.mass();
+        int layer = col->object().layer;
+        b.group = 1 << layer;
+        b.mask = int(Physics::collisionMatrix()[layer]);
+        shapes.push_back(ShapeOf(*col));
+        btCollisionShape* shape = shapes.back().get();
+        btVector3 inertia(0, 0, 0);
+        shape->calculateLocalInertia(b.mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, shape, inertia);
+        info.m_startWorldTransform = Bt(pivot * Pose{b.com, Quat(1, 0, 0, 0)});
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        b.rb = bodies.back().get();
+        b.rb->setDamping(Damping(src.drag()), Damping(src.angularDrag()));
+        if (src.constraints() == RigidbodyConstraints::FreezeRotation) b.rb->setAngularFactor(0);
+        if (src.isKinematic())
+            MakeKinematic(b.rb);
         else
-            MakeKinematic(f.root);
-        world.addRigidBody(f.root, 1 << kLayer, -1);
-        auto pos = BonePositions(base);
-        for (int b = 0; b < HumanoidRig::BoneCount; ++b) {
-            const BoneSpec& s = Bones()[b];
-            if (s.shape == ShapeType::Box)
-                shapes.push_back(std::make_unique<btBoxShape>(Bt(s.size * 0.5f)));
-            else if (s.shape == ShapeType::Sphere)
-                shapes.push_back(std::make_unique<btSphereShape>(s.size.x));
-            else
-                shapes.push_back(std::make_unique<btCapsuleShape>(s.size.x, s.size.y - 2 * s.size.x));
-            btRigidBody* rb = Body(shapes.back().get(), s.mass, Bt(pos[b] + s.center));
-            MakeKinematic(rb); // out of the world while upright
-            f.bones[b] = rb;
-            f.masses[b] = s.mass;
-            if (s.joint == JointKind::None) continue;
-            int parent = HumanoidRig::kBones[b].parent;
-            const BoneSpec& ps = Bones()[parent];
-            btQuaternion basis =
-                s.joint == JointKind::Hinge ? Basis(s.axis, {0, 1, 0}) : Basis(s.axis, s.swing);
-            btTransform frameA(basis, Bt(-s.center)); // the pivot, in the bone's COM space
-            btTransform frameB(basis,
-                               Bt(pos[b] - (pos[parent] + ps.center))); // the same point, in the parent's
-            auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*rb, *f.bones[parent], frameA, frameB,
-                                                                      RO_XYZ);
-            for (int i = 0; i < 3; ++i)
+            MakeDynamic(b.rb, b.mass);
+        if (src.simulated()) world.addRigidBody(b.rb, b.group, b.mask);
+        return b;
+    }
+
+    // The joint the physics layer makes for `j`: the same frames, limits and springs.
+    btTypedConstraint* JointOf(Joint& j, const FloorBody& owner, const FloorBody& connected,
+                               RigidBody& ownerSrc, RigidBody& connectedSrc) {
+        JointSettings s = j.Settings();
+        const Transform& t = j.transform();
+        Pose ownerPivot = WorldPose(ownerSrc.transform());
+        Pose frameA{ownerPivot.InverseTransformPoint(t.TransformPoint(j.anchor())),
+                    Basis(s.axis, s.secondaryAxis)};
+        Pose world = ownerPivot * frameA;
+        Pose frameB = WorldPose(connectedSrc.transform()).Inverse() * world;
+        btTransform fa = Bt(Pose{-owner.com, Quat(1, 0, 0, 0)} * frameA);
+        btTransform fb = Bt(Pose{-connected.com, Quat(1, 0, 0, 0)} * frameB);
+        auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*owner.rb, *connected.rb, fa, fb, RO_XYZ);
+        const float d = 0.017453292f;
+        for (int i = 0; i < 3; ++i) {
+            switch (s.linear[i]) {
+            case JointMotion::Locked:
                 c->setLimit(i, 0, 0);
-            float d = 0.017453292f;
-            if (s.joint == JointKind::Hinge) {
-                c->setLimit(3, s.lo * d, s.hi * d);
-                c->setLimit(4, 0, 0);
-                c->setLimit(5, 0, 0);
-            } else {
-                c->setLimit(3, s.lo * d, s.hi * d);
-                c->setLimit(4, -s.swing1 * d, s.swing1 * d);
-                c->setLimit(5, -s.swing2 * d, s.swing2 * d);
+                break;
+            case JointMotion::Limited:
+                c->setLimit(i, -std::abs(s.linearLimit), std::abs(s.linearLimit));
+                break;
+            case JointMotion::Free:
+                c->setLimit(i, 1, -1);
+                break;
             }
-            for (int i = 3; i < 6; ++i)
-                c->enableSpring(i, false);
-            f.joints.push_back(c.get());
-            joints.push_back(std::move(c));
+            switch (s.angular[i]) {
+            case JointMotion::Locked:
+                c->setLimit(3 + i, 0, 0);
+                break;
+            case JointMotion::Limited:
+                c->setLimit(3 + i, std::min(s.angularLow[i], s.angularHigh[i]) * d,
+                            std::max(s.angularLow[i], s.angularHigh[i]) * d);
+                break;
+            case JointMotion::Free:
+                c->setLimit(3 + i, 1, -1);
+                break;
+            }
+            bool spring = s.spring[i] && (s.stiffness[i] > 0.f || s.damping[i] > 0.f);
+            c->enableSpring(3 + i, spring);
+            if (spring) {
+                c->setStiffness(3 + i, s.stiffness[i]);
+                c->setDamping(3 + i, s.damping[i]);
+                c->setEquilibriumPoint(3 + i, s.target[i] * d);
+            }
+        }
+        joints.push_back(std::move(c));
+        return joints.back().get();
+    }
+
+    FloorFighter Mirror(GameFighter& g) {
+        FloorFighter f;
+        f.base = g.base;
+        std::vector<Collider*> colliders = g.root->GetComponentsInChildren<Collider>();
+        f.root = Body(*g.body, colliders);
+        std::map<RigidBody*, size_t> index;
+        const auto& rigBodies = g.character->rigidbodies();
+        for (const auto& rb : rigBodies) {
+            index[rb.get()] = f.bones.size();
+            f.bones.push_back(Body(*rb, colliders));
+        }
+        for (const auto& rb : rigBodies) {
+            Joint* j = rb->object().GetComponent<Joint>();
+            if (!j || !j->connectedBody() || !index.count(j->connectedBody())) continue;
+            f.joints.push_back(JointOf(*j, f.bones[index[rb.get()]], f.bones[index[j->connectedBody()]], *rb,
+                                       *j->connectedBody()));
         }
         return f;
     }
@@ -484,36 +400,36 @@ struct FloorScene {
         for (size_t i = 0; i < fighters.size(); ++i) {
             FloorFighter& f = fighters[i];
             if (i == 0) {
-                f.root->setLinearVelocity(Bt(targets[0]));
-                f.root->activate(true);
+                f.root.rb->setLinearVelocity(Bt(targets[0]));
+                f.root.rb->activate(true);
             } else {
-                f.root->setWorldTransform(
-                    btTransform(btQuaternion::getIdentity(), Bt(f.base + targets[i] + kRootCenter)));
+                f.root.rb->setWorldTransform(
+                    btTransform(btQuaternion::getIdentity(), Bt(f.base + targets[i] + f.root.com)));
             }
         }
     }
 
     void KnockDown(Lcg& rng) {
         for (FloorFighter& f : fighters) {
-            for (int b = 0; b < HumanoidRig::BoneCount; ++b) {
-                MakeDynamic(f.bones[b], f.masses[b]);
-                world.addRigidBody(f.bones[b], 1 << kLayer, -1);
+            for (FloorBody& b : f.bones) {
+                MakeDynamic(b.rb, b.mass);
+                world.addRigidBody(b.rb, b.group, b.mask);
             }
             for (auto* j : f.joints)
                 world.addConstraint(j, true);
-            world.removeRigidBody(f.root);
-            MakeDynamic(f.root, 1);
-            f.root->setAngularFactor(1);
-            f.root->setLinearVelocity(btVector3(0, 0, 0));
-            world.addRigidBody(f.root, 1 << kLayer, -1);
+            world.removeRigidBody(f.root.rb);
+            MakeDynamic(f.root.rb, 1);
+            f.root.rb->setAngularFactor(1);
+            f.root.rb->setLinearVelocity(btVector3(0, 0, 0));
+            world.addRigidBody(f.root.rb, f.root.group, f.root.mask);
             Vec3 spin = rng.InUnitSphere() * 15.f;
-            btVector3 at = f.root->getCenterOfMassPosition() - Bt(kRootCenter) + btVector3(0, 1, 0);
-            for (btRigidBody* rb : f.bones) {
-                rb->applyTorque(Bt(spin));
-                rb->applyForce(Bt(kPush), at - rb->getCenterOfMassPosition());
+            btVector3 at = f.root.rb->getCenterOfMassPosition() - Bt(f.root.com) + btVector3(0, 1, 0);
+            for (FloorBody& b : f.bones) {
+                b.rb->applyTorque(Bt(spin));
+                b.rb->applyForce(Bt(kPush), at - b.rb->getCenterOfMassPosition());
             }
-            f.root->applyTorque(Bt(spin));
-            f.root->applyForce(Bt(kPush), at - f.root->getCenterOfMassPosition());
+            f.root.rb->applyTorque(Bt(spin));
+            f.root.rb->applyForce(Bt(kPush), at - f.root.rb->getCenterOfMassPosition());
         }
     }
 
@@ -536,7 +452,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     double gameMs = 0, floorMs = 0;
     for (auto _ : state) {
         GameScene game(n);
-        FloorScene floor(n);
+        FloorScene floor(game);
         if (down) {
             Lcg gameRng, floorRng; // the same spins on both sides
             game.KnockDown(gameRng);

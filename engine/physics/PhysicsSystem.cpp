@@ -261,11 +261,11 @@ void PhysicsSystem::Resolve() {
 void PhysicsSystem::RebuildActive() {
     activeDirty_ = false;
     activeBodies_.clear();
-    activeColliders_.clear();
+    staticColliders_.clear();
     for (auto* b : bodies_)
         if (b->body_ && b->simulated_) activeBodies_.push_back(b);
     for (auto* c : colliders_)
-        if (c->shape_ && (!c->attached_ || c->attached_->simulated_)) activeColliders_.push_back(c);
+        if (c->shape_ && !c->attached_) staticColliders_.push_back(c);
 }
 
 void PhysicsSystem::SyncCollider(Collider& c) {
@@ -312,19 +312,25 @@ void PhysicsSystem::SyncCollider(Collider& c) {
 
 void PhysicsSystem::PushTransforms() {
     if (activeDirty_) RebuildActive();
+    auto syncCollider = [this](Collider& c) {
+        if (c.object().layer != c.seenLayer_) {
+            c.seenLayer_ = c.object().layer;
+            world_.SetShapeLayer(c.shape_, c.seenLayer_);
+        }
+        SyncCollider(c);
+    };
+    // Each body, then its colliders (their checks read the same objects), then static colliders.
     for (auto* b : activeBodies_) {
         const Transform& t = b->object().transform();
-        if (t.version() == b->seenVersion_) continue;
-        world_.SetBodyPose(b->body_, WorldPose(t));
-        b->seenVersion_ = t.version();
-    }
-    for (auto* c : activeColliders_) {
-        if (c->object().layer != c->seenLayer_) {
-            c->seenLayer_ = c->object().layer;
-            world_.SetShapeLayer(c->shape_, c->seenLayer_);
+        if (t.version() != b->seenVersion_) {
+            world_.SetBodyPose(b->body_, WorldPose(t));
+            b->seenVersion_ = t.version();
         }
-        SyncCollider(*c);
+        for (auto* c : b->colliders_)
+            if (c->shape_) syncCollider(*c);
     }
+    for (auto* c : staticColliders_)
+        syncCollider(*c);
 }
 
 void PhysicsSystem::CreateJoints() {

@@ -72,10 +72,10 @@ private:
     std::vector<RigidBody*> bodies_;
     std::vector<Collider*> colliders_;
     std::vector<Joint*> joints_;
-    // The bodies and colliders in the world (simulated), rebuilt after changes: the per-step work
-    // touches only these, not the limbs of upright ragdolls.
+    // The bodies in the world (simulated) and the static colliders, rebuilt after changes: the
+    // per-step work touches only these (and the bodies' colliders), not upright ragdoll limbs.
     std::vector<RigidBody*> activeBodies_;
-    std::vector<Collider*> activeColliders_;
+    std::vector<Collider*> staticColliders_;
     bool activeDirty_ = true;
     struct WriteItem {
         int depth;

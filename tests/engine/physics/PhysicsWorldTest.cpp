@@ -435,3 +435,32 @@ TEST_F(PhysicsFixture, DestructionHeldDuringHandlersFreesAfterRelease) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PhysicsFixture, KnockDownSequenceKeepsTheForcesGivenBeforeTheStep) {
+    // A ragdoll limb: kinematic and out of the world, then released and pushed in one frame, with
+    // a collider switched on in between (which rebuilds the body).
+    BodySettings bs;
+    bs.pose = At({0, 5, 0});
+    bs.isKinematic = true;
+    bs.simulated = false;
+    bs.useGravity = false;
+    bs.mass = 2;
+    PhysicsBody* limb = w.CreateBody(bs);
+    PhysicsShape* col = w.CreateShape(limb, Box(Vec3(0.5f)), Pose{}, 9, false);
+    w.SetShapeEnabled(col, false);
+    w.Step(0.02f);
+    EXPECT_EQ(w.BodiesInWorld(), 0);
+    w.SetSimulated(limb, true);
+    w.SetKinematic(limb, false);
+    w.AddForce(limb, {4, 0, 0}, ForceMode::Impulse);
+    w.SetShapeEnabled(col, true);
+    w.AddForce(limb, {0, 0, 100}, ForceMode::Force);
+    w.Step(0.02f);
+    EXPECT_EQ(w.BodiesInWorld(), 1);
+    EXPECT_NEAR(w.Velocity(limb).x, 2.f, 1e-4f);
+    EXPECT_NEAR(w.Velocity(limb).z, 100.f / 2.f * 0.02f, 1e-4f);
+}
+
+} // namespace
