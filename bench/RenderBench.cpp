@@ -2,10 +2,11 @@
 // GL (Mesa llvmpipe under Xvfb or SDL's offscreen driver), and the renderer's own CPU work per
 // frame (gathering the scene, culling, sorting, 2D batching) over the null back end, where no
 // GL time is counted. The match scene "Game_0" is used when it exists; otherwise a stand-in of
-// the same make-up: a 20 m arena with water and rocks, ten primitive-built fighters (one with
-// a crown) and nine name tags.
+// the same make-up: a 20 m arena with water and rocks, ten fighters (the game's character
+// templates, or primitive ones) and nine name tags.
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
+#include "engine/core/Prefabs.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -15,6 +16,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "game/fighters/CharacterTemplates.h"
 #include "game/fighters/HumanoidRig.h"
 
 #include <benchmark/benchmark.h>
@@ -64,16 +66,33 @@ const ComponentType& NameTag::StaticType() {
     return t;
 }
 
+Vec3 Spot(int i) {
+    const float a = float(i) / 10.f * 6.2831f;
+    return {std::cos(a) * 6.f, 0, std::sin(a) * 6.f};
+}
+
+// The game's own character templates when they are built, else a primitive stand-in.
+bool GameFighter(int i, const TexturePtr& tag) {
+    const auto& looks = CharacterLooks();
+    if (looks.empty()) return false;
+    Object* f = Prefabs::Instantiate(looks[size_t(i) % looks.size()].prefabName);
+    if (!f) return false;
+    f->transform().SetPosition(Spot(i));
+    f->transform().SetRotation(math::Euler(0, float(i) * 36.f, 0));
+    if (tag) f->AddComponent<NameTag>()->texture = tag;
+    return true;
+}
+
 void Fighter(int i, bool crown, const TexturePtr& tag) {
     using namespace HumanoidRig;
+    if (GameFighter(i, tag)) return;
     const Color shirts[] = {
         {0.9f, 0.2f, 0.2f}, {0.2f, 0.5f, 0.9f}, {0.95f, 0.8f, 0.2f}, {0.3f, 0.8f, 0.4f}, {0.7f, 0.3f, 0.8f}};
     Material* skin = Mat("Skin", Shading::Lit, {0.95f, 0.75f, 0.6f});
     Material* shirt = Mat("Shirt" + std::to_string(i % 5), Shading::Lit, shirts[i % 5]);
     Material* pants = Mat("Pants", Shading::Lit, {0.2f, 0.25f, 0.4f});
     Object* top = Object::Create("Character");
-    const float a = float(i) / 10.f * 6.2831f;
-    top->transform().SetPosition({std::cos(a) * 6.f, 0, std::sin(a) * 6.f});
+    top->transform().SetPosition(Spot(i));
     top->transform().SetRotation(math::Euler(0, float(i) * 36.f, 0));
     Object* bones[BoneCount];
     for (int b = 0; b < BoneCount; ++b) {
@@ -131,10 +150,12 @@ void BuildStandInMatch() {
 
 const char* LoadMatch() {
     RegisterRenderComponents();
+    RegisterCharacterTemplates();
     RenderSystem::Get();
     if (SceneManager::Exists("Game_0") && SceneManager::LoadSceneNow("Game_0")) return "Game_0";
     BuildStandInMatch();
-    return "stand-in";
+    return CharacterLooks().empty() ? "stand-in arena, primitive fighters"
+                                    : "stand-in arena, game characters";
 }
 
 void BM_MatchFrameSoftwareGl(benchmark::State& state) {

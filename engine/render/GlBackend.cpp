@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <unordered_map>
 
 namespace engine {
@@ -232,6 +233,7 @@ struct GpuTexture {
     GLuint id = 0;
     uint64_t version = 0;
     uint64_t lastUsed = 0;
+    GLint filter = -1, wrap = -1;
 };
 
 struct QuadVertex {
@@ -277,6 +279,13 @@ public:
         const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         software_ = gpu && (std::strstr(gpu, "llvmpipe") || std::strstr(gpu, "softpipe"));
         shadowSize_ = software_ ? 1024 : 2048;
+        // The software GL allocates and frees large bin buffers every frame; keep freed memory
+        // instead of handing it back to the system and faulting it in again (half its time).
+        if (software_) {
+            mallopt(M_TRIM_THRESHOLD, 512 << 20);
+            mallopt(M_TOP_PAD, 64 << 20);
+            mallopt(M_MMAP_THRESHOLD, 256 << 20);
+        }
         glGenTextures(1, &shadowTex_);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
@@ -326,6 +335,9 @@ public:
         height_ = h;
         ++frame_;
         stats = {};
+        boundTexture_ = 0;
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, offscreenFbo_);
         glViewport(0, 0, w, h);
         glDisable(GL_SCISSOR_TEST);
@@ -565,7 +577,10 @@ private:
         GpuTexture& g = textures_[tex->id()];
         g.lastUsed = frame_;
         if (!g.id) glGenTextures(1, &g.id);
-        glBindTexture(GL_TEXTURE_2D, g.id);
+        if (boundTexture_ != g.id) {
+            glBindTexture(GL_TEXTURE_2D, g.id);
+            boundTexture_ = g.id;
+        }
         if (g.version != tex->version()) {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             if (tex->width() > 0 && tex->height() > 0)
@@ -577,12 +592,19 @@ private:
             }
             g.version = tex->version();
         }
+        // Sampler state only when it changes: the software GL rebuilds state on every change.
         const GLint f = tex->filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
         const GLint w = tex->wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
+        if (g.filter != f) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+            g.filter = f;
+        }
+        if (g.wrap != w) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
+            g.wrap = w;
+        }
     }
 
     void DrawItemGl(const DrawItem& it, bool shadows) {
@@ -727,6 +749,7 @@ private:
     SDL_GLContext context_ = nullptr;
     Program scene_[6], depth_, quad_; // scene: [mode * 2 + shadows]
     Program* current_ = nullptr;
+    GLuint boundTexture_ = 0; // on unit 0
     bool software_ = false;
     int shadowSize_ = 2048;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;

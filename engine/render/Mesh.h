@@ -41,12 +41,13 @@ public:
     uint64_t version() const { return version_; }
     size_t TriangleCount() const { return indices.size() / 3; }
 
-    // Primitives with the usual unit sizes, centred on the origin.
+    // Primitives with the usual unit sizes, centred on the origin. The default tessellation is
+    // modest: fighters are made of many small pieces and a software GL pays per triangle.
     static MeshPtr Box(const Vec3& size = Vec3(1)); // 1 x 1 x 1 cube
-    static MeshPtr Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
-    static MeshPtr Capsule(float radius = 0.5f, float height = 2, int segments = 20,
-                           int rings = 8);                                             // along Y
-    static MeshPtr Cylinder(float radius = 0.5f, float height = 2, int segments = 24); // along Y
+    static MeshPtr Sphere(float radius = 0.5f, int segments = 16, int rings = 10);
+    static MeshPtr Capsule(float radius = 0.5f, float height = 2, int segments = 12,
+                           int rings = 4);                                             // along Y
+    static MeshPtr Cylinder(float radius = 0.5f, float height = 2, int segments = 16); // along Y
     /// Flat square in the XZ plane facing +Y, `subdivisions` quads per side (water needs many).
     static MeshPtr Plane(float size = 10, int subdivisions = 1);
     /// Unit quad in the XY plane facing -Z (towards a camera looking along +Z), for sprites.
