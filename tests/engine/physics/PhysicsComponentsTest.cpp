@@ -317,3 +317,53 @@ TEST_F(PhysicsComponentsTest, ScaledObjectsScaleTheirColliders) {
 }
 
 } // namespace
+
+namespace {
+
+// A pile of boxes and a swinging jointed chain, run for two seconds in a fresh World; returns
+// every body's final pose.
+std::vector<Pose> RunPile() {
+    World world;
+    Object* floor = Object::Create("Floor");
+    floor->transform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->SetSize({20, 1, 20});
+    std::vector<RigidBody*> bodies;
+    for (int i = 0; i < 12; ++i) {
+        Object* o = Object::Create("box");
+        o->transform().SetPosition({0.3f * float(i % 3), 0.6f + 1.1f * float(i / 3), 0.2f * float(i % 2)});
+        o->transform().SetRotation(math::Euler(0, 17.f * float(i), 0));
+        o->AddComponent<BoxCollider>();
+        bodies.push_back(o->AddComponent<RigidBody>());
+    }
+    RigidBody* previous = nullptr;
+    for (int i = 0; i < 4; ++i) {
+        Object* link = Object::Create("link");
+        link->transform().SetPosition({4.f + 0.5f * float(i), 3, 0});
+        link->AddComponent<SphereCollider>()->SetRadius(0.2f);
+        auto* rb = link->AddComponent<RigidBody>();
+        auto* joint = link->AddComponent<HingeJoint>();
+        joint->SetAxis({0, 0, 1});
+        joint->SetAnchor({-0.25f, 0, 0});
+        joint->SetConnectedBody(previous);
+        bodies.push_back(rb);
+        previous = rb;
+    }
+    world.RunFrames(100, 0.02f);
+    std::vector<Pose> out;
+    for (auto* b : bodies)
+        out.push_back({b->transform().position(), b->transform().rotation()});
+    return out;
+}
+
+TEST(PhysicsDeterminism, TheSameSceneRunTwiceEndsInTheSamePoses) {
+    std::vector<Pose> a = RunPile();
+    std::vector<Pose> b = RunPile();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_TRUE(SameVec(a[i].position, b[i].position)) << i;
+        EXPECT_TRUE(SameQuat(a[i].rotation, b[i].rotation)) << i;
+    }
+    EXPECT_LT(a[0].position.y, 1.f); // the pile did fall
+}
+
+} // namespace
