@@ -16,6 +16,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "game/Registration.h"
 #include "game/fighters/CharacterTemplates.h"
 #include "game/fighters/HumanoidRig.h"
 
@@ -149,6 +150,7 @@ void BuildStandInMatch() {
 }
 
 const char* LoadMatch() {
+    RegisterAllComponents();
     RegisterRenderComponents();
     RegisterCharacterTemplates();
     RenderSystem::Get();
