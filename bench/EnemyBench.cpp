@@ -10,7 +10,7 @@
 #include "engine/physics/RigidBody.h"
 #include "game/control/Enemy.h"
 #include "game/control/Zone.h"
-#include "game/fighters/AnimationController.h"
+#include "game/fighters/EnemyAnimation.h"
 #include "game/fighters/Interactive.h"
 
 #include <benchmark/benchmark.h>
@@ -44,7 +44,7 @@ void BM_EnemyAiFrame(benchmark::State& state) {
         NavAgent* agent = e->AddComponent<NavAgent>();
         agent->radius = 0.3f;
         agent->speed = 2;
-        e->AddComponent<AnimationController>();
+        e->AddComponent<EnemyAnimation>();
         e->AddComponent<Interactive>();
         e->AddComponent<Enemy>()->sight = Object::Create("Sight", e);
     }

@@ -10,7 +10,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "game/control/Zone.h"
-#include "game/fighters/AnimationController.h"
+#include "game/fighters/EnemyAnimation.h"
 #include "game/fighters/Interactive.h"
 #include "game/match/UI.h"
 #include "vesk/debug/GizmosSimulator.h"
@@ -43,8 +43,8 @@ engine::NavAgent* Enemy::navMeshAgent() {
     return navMeshAgent_.get();
 }
 
-AnimationController* Enemy::enemyAnimation() {
-    if (!enemyAnimation_) enemyAnimation_ = GetComponentInChildren<AnimationController>();
+EnemyAnimation* Enemy::enemyAnimation() {
+    if (!enemyAnimation_) enemyAnimation_ = GetComponentInChildren<EnemyAnimation>();
     return enemyAnimation_.get();
 }
 
@@ -68,18 +68,18 @@ void Enemy::MoveRandom() {
     if (!zone) return;
     targetPostion = zone->GetRandomRadius();
     navMeshAgent()->SetDestination(targetPostion);
-    if (AnimationController* anim = enemyAnimation()) anim->ChangeMovementAnimation(Movement::Walk);
+    if (EnemyAnimation* anim = enemyAnimation()) anim->ChangeMovementAnimation(Movement::Walk);
 }
 
 void Enemy::MoveToTarget(const Vec3& target) {
     if (!AgentReady()) return;
     targetPostion = target;
     navMeshAgent()->SetDestination(targetPostion);
-    if (AnimationController* anim = enemyAnimation()) anim->ChangeMovementAnimation(Movement::Walk);
+    if (EnemyAnimation* anim = enemyAnimation()) anim->ChangeMovementAnimation(Movement::Walk);
 }
 
 void Enemy::AttackNearby() {
-    if (AnimationController* anim = enemyAnimation()) anim->ChangeInteractiveAnimation(Interaction::Attack);
+    if (EnemyAnimation* anim = enemyAnimation()) anim->ChangeInteractiveAnimation(Interaction::Attack);
 }
 
 void Enemy::FallenDown() {
@@ -115,7 +115,7 @@ void Enemy::RefreshMoveState() {
         MoveRandom();
         return;
     }
-    AnimationController* anim = enemyAnimation();
+    EnemyAnimation* anim = enemyAnimation();
     if (AgentReady() && state == State::Moving && anim && anim->interactiveState == Interaction::Default &&
         anim->movementState != Movement::BeingAttack) {
         navMeshAgent()->SetDestination(targetPostion);
@@ -132,7 +132,7 @@ static Interactive* OtherFighter(const engine::Component& self, engine::Collider
 
 void Enemy::SelfAttack() {
     const float now = float(engine::Time::realtimeSinceStartup());
-    AnimationController* anim = enemyAnimation();
+    EnemyAnimation* anim = enemyAnimation();
     if (now < lastAttackedTime + attackCd || !anim || anim->movementState != Movement::Walk ||
         anim->interactiveState != Interaction::Default)
         return;

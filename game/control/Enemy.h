@@ -13,7 +13,7 @@
 namespace engine {
 class NavAgent;
 }
-class AnimationController;
+class EnemyAnimation;
 class Zone;
 
 class Enemy : public engine::Behaviour {
@@ -41,7 +41,7 @@ public:
     /// The agent on this object, cached on first use.
     engine::NavAgent* navMeshAgent();
     /// The animation driver on this object or below, cached on first use.
-    AnimationController* enemyAnimation();
+    EnemyAnimation* enemyAnimation();
 
     /// The fighter was hit: the brain pauses, the agent is disabled, the sight hidden.
     void StopMoving();
@@ -64,5 +64,5 @@ private:
     bool AgentReady();
 
     engine::Ref<engine::NavAgent> navMeshAgent_;
-    engine::Ref<AnimationController> enemyAnimation_;
+    engine::Ref<EnemyAnimation> enemyAnimation_;
 };

@@ -6,7 +6,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "game/control/InputManager.h"
-#include "game/fighters/AnimationController.h"
+#include "game/fighters/PlayerAnimation.h"
 
 ENGINE_DEFINE_COMPONENT(Player)
 
@@ -14,10 +14,10 @@ using engine::Vec3;
 using Movement = AnimationController::MovementState;
 using Interaction = AnimationController::InteractableState;
 
-AnimationController* Player::playerAnimation() const {
+PlayerAnimation* Player::playerAnimation() const {
     return playerAnimation_.get();
 }
-void Player::SetPlayerAnimation(AnimationController* a) {
+void Player::SetPlayerAnimation(PlayerAnimation* a) {
     playerAnimation_ = a;
 }
 
@@ -29,7 +29,7 @@ void Player::SetCatchTime(float value) {
 
 void Player::Start() {
     body = GetComponent<engine::RigidBody>();
-    playerAnimation_ = GetComponentInChildren<AnimationController>();
+    playerAnimation_ = GetComponentInChildren<PlayerAnimation>();
     SetCatchTime(0);
 }
 
@@ -45,12 +45,12 @@ void Player::OnDisable() {
 
 void Player::Attack() {
     if (state == State::BeingHit) return;
-    if (AnimationController* anim = playerAnimation()) anim->ChangeInteractiveAnimation(Interaction::Attack);
+    if (PlayerAnimation* anim = playerAnimation()) anim->ChangeInteractiveAnimation(Interaction::Attack);
 }
 
 void Player::Move(engine::Vec2 direction) {
     if (state == State::BeingHit) return;
-    AnimationController* anim = playerAnimation();
+    PlayerAnimation* anim = playerAnimation();
     if (direction.x * direction.x + direction.y * direction.y < 0.001f) {
         if (anim) anim->ChangeMovementAnimation(Movement::Idle);
         return;
@@ -74,6 +74,6 @@ void Player::StopMoving() {
 }
 
 void Player::ResumeMoving() {
-    AnimationController* anim = playerAnimation();
+    PlayerAnimation* anim = playerAnimation();
     state = anim && anim->movementState != Movement::Idle ? State::Moving : State::Idle;
 }

@@ -10,7 +10,7 @@
 namespace engine {
 class RigidBody;
 }
-class AnimationController;
+class PlayerAnimation;
 
 class Player : public Vesk::Singleton<Player> {
     ENGINE_COMPONENT(Player)
@@ -31,8 +31,8 @@ public:
     }
 
     /// The fighter's animation driver, on this object or below it (found at start).
-    AnimationController* playerAnimation() const;
-    void SetPlayerAnimation(AnimationController* a);
+    PlayerAnimation* playerAnimation() const;
+    void SetPlayerAnimation(PlayerAnimation* a);
 
     float catchTime() const { return catchTime_; }
     void SetCatchTime(float value);
@@ -49,5 +49,5 @@ public:
 
 private:
     float catchTime_ = 0;
-    engine::Ref<AnimationController> playerAnimation_;
+    engine::Ref<PlayerAnimation> playerAnimation_;
 };

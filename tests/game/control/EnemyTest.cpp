@@ -9,7 +9,8 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/control/Zone.h"
-#include "game/fighters/AnimationController.h"
+#include "game/fighters/Character.h"
+#include "game/fighters/EnemyAnimation.h"
 #include "game/fighters/Interactive.h"
 #include "game/match/UI.h"
 #include "support/WorldFixture.h"
@@ -45,7 +46,10 @@ protected:
         torso->transform().SetLocalPosition({0, 1.5f, 0});
         torso->AddComponent<SphereCollider>()->SetRadius(0.3f);
         agent = self->AddComponent<NavAgent>();
-        anim = self->AddComponent<AnimationController>();
+        anim = self->AddComponent<EnemyAnimation>();
+        // The driver dresses the enemy in a random character; these tests want the bare fighter.
+        for (Character* c : self->GetComponentsInChildren<Character>(true))
+            Object::DestroyImmediate(&c->object());
         self->AddComponent<Interactive>();
         sight = Object::Create("Sight", self);
         enemy = self->AddComponent<Enemy>();
@@ -61,7 +65,7 @@ protected:
     Object* self = nullptr;
     Object* sight = nullptr;
     NavAgent* agent = nullptr;
-    AnimationController* anim = nullptr;
+    EnemyAnimation* anim = nullptr;
     Enemy* enemy = nullptr;
     /// The brain counts frames; the match runs at 30 per second.
     void Step(int frames = 1) { WorldTest::Step(frames, 1.f / 30); }
@@ -227,7 +231,7 @@ TEST(EnemyDeterminism, TheSameSeedGivesTheSameRoamingRunTwice) {
             e->AddComponent<RigidBody>()->SetIsKinematic(true);
             e->AddComponent<SphereCollider>()->SetCenter({0, 0.5f, 0});
             e->AddComponent<NavAgent>()->acceleration = 20;
-            e->AddComponent<AnimationController>();
+            e->AddComponent<EnemyAnimation>();
             e->AddComponent<Interactive>();
             e->AddComponent<Enemy>()->sight = Object::Create("Sight", e);
             enemies.push_back(e);

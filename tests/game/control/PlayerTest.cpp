@@ -7,7 +7,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "game/control/InputManager.h"
-#include "game/fighters/AnimationController.h"
+#include "game/fighters/PlayerAnimation.h"
 #include "support/WorldFixture.h"
 
 #include <cmath>
@@ -36,7 +36,7 @@ protected:
         body = fighter->AddComponent<RigidBody>();
         body->SetUseGravity(false);
         body->SetDrag(0);
-        anim = fighter->AddComponent<AnimationController>();
+        anim = fighter->AddComponent<PlayerAnimation>();
         player = fighter->AddComponent<Player>();
         Step(3); // Start, and a physics step to put the body in the world
     }
@@ -45,7 +45,7 @@ protected:
 
     ScriptedInput bot;
     RigidBody* body = nullptr;
-    AnimationController* anim = nullptr;
+    PlayerAnimation* anim = nullptr;
     Player* player = nullptr;
 };
 
