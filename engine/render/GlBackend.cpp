@@ -35,6 +35,7 @@ uniform float uTime;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
+out float vFillU; // the surface's own u, before the texture rectangle is applied
 out vec4 vLight;
 float Wave(vec2 p, float t) {
     return 0.05 * sin(p.x * 1.3 + t * 1.7) + 0.035 * sin(p.y * 1.7 - t * 1.3) + 0.02 * sin((p.x + p.y) * 2.9 + t * 2.3);
@@ -47,6 +48,7 @@ void main() {
     vWorld = w.xyz;
     vNormal = normalize(uNormalMat * aNormal);
     vUV = aUV * uUVTransform.xy + uUVTransform.zw;
+    vFillU = aUV.x;
     vLight = uLightViewProj * w;
     gl_Position = uViewProj * w;
 }
@@ -56,6 +58,7 @@ const char* SceneFS = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
+in float vFillU;
 in vec4 vLight;
 // MODE 0 lit, 1 unlit, 2 water; SHADOWS 0 or 1
 uniform vec4 uColor;
@@ -94,7 +97,7 @@ vec3 WaterNormal(vec2 p, float t) {
 }
 
 void main() {
-    if (vUV.x > uFill) discard;
+    if (vFillU > uFill) discard;
     vec4 base = uColor * texture(uTex, vUV);
 #if MODE == 1
     if (base.a < 0.004) discard;

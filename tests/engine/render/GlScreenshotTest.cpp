@@ -240,3 +240,25 @@ TEST_F(GlScreenshot, CameraAndMeshRendererComponentsDrawThroughTheFrameLoop) {
     EXPECT_TRUE(Near(At(at), {0.9f, 0.1f, 0.1f})); // the first camera's picture stays
     FrameRenderer::SetActive(nullptr);
 }
+
+// A bar whose material names a fill parameter shows that fraction of its width, measured on the
+// bar itself, not on the part of the texture it shows.
+TEST_F(GlScreenshot, AFilledBarShowsOnlyItsFillFraction) {
+    Material bar(Shading::Sprite, Color::White());
+    bar.mainTexture = Texture::Create(2, 1, {0, 0, 0, 255, 255, 0, 0, 255}, TextureFilter::Point);
+    bar.mainTextureScale = {0.5f, 1}; // the right (red) texel only
+    bar.mainTextureOffset = {0.5f, 0};
+    bar.fillParameter = "_Horizontal";
+    bar.SetFloat("_Horizontal", 0.4f);
+    RenderList list;
+    DrawItem it;
+    it.mesh = Mesh::SharedQuad().get();
+    it.material = &bar;
+    it.world = glm::scale(Mat4(1.f), Vec3(4, 1, 1)); // x from -2 to 2
+    list.Add(it);
+    const FrameSetup f = Frame();
+    Draw(f, list);
+    EXPECT_TRUE(Near(At(Screen(f, {-1.5f, 0, 0})), {1, 0, 0})); // 12% along
+    EXPECT_TRUE(Near(At(Screen(f, {-0.6f, 0, 0})), {1, 0, 0})); // 35% along
+    EXPECT_TRUE(Near(At(Screen(f, {0.5f, 0, 0})), Sky));        // 62% along
+}
