@@ -13,14 +13,6 @@ ENGINE_DEFINE_COMPONENT(PlayerAnimation)
 
 using namespace engine;
 
-namespace {
-// The match camera follows the player's hips (once the camera takes targets).
-template <class C>
-void FollowHips(C& camera, Transform* hips) {
-    if constexpr (requires { camera.RegisterTarget(hips); }) camera.RegisterTarget(hips);
-}
-} // namespace
-
 void PlayerAnimation::OnAttack(bool result) {
     Vesk::Audio::Play(result ? Vesk::AudioList::AttackSuccess : Vesk::AudioList::AttackFailed);
 }
@@ -50,6 +42,6 @@ void PlayerAnimation::LoadCharacter(Character* character) {
     if (rig)
         if (CameraController* camera = CameraController::instance.get()) {
             const auto& bodies = rig->rigidbodies();
-            if (!bodies.empty() && bodies.front()) FollowHips(*camera, &bodies.front()->transform());
+            if (!bodies.empty() && bodies.front()) camera->RegisterTarget(&bodies.front()->transform());
         }
 }

@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefabs.h"
+#include "game/control/CameraController.h"
 #include "game/fighters/EnemyAnimation.h"
 #include "game/fighters/FighterScene.h"
 #include "game/fighters/Locomotion.h"
@@ -102,6 +103,9 @@ TEST_F(AnimationDriversTest, OnlyThePlayersAttacksSoundAHitOrAMiss) {
 
 TEST_F(AnimationDriversTest, LoadingACharacterTwiceLeavesOnlyTheNewestCopyInItsShopPose) {
     Interactive* player = FighterWith<PlayerAnimation>({0, 0, 0}, "Player");
+    Object* cameraObject = Object::Create("Main Camera");
+    cameraObject->transform().SetPosition({0, 6, -6});
+    auto* camera = cameraObject->AddComponent<CameraController>();
     Object* shop = Object::Create("Shop");
     Object* first = Prefabs::Instantiate("Character_Rookie", shop);
     Object* second = Prefabs::Instantiate(GameConfig::instance()->characterData.characterNames.back(), shop);
@@ -129,6 +133,8 @@ TEST_F(AnimationDriversTest, LoadingACharacterTwiceLeavesOnlyTheNewestCopyInItsS
     Run(2);
     EXPECT_EQ(animator->currentStateName(), "Idle"); // not the shop's lively idle
     EXPECT_EQ(player->character(), rig);
+    EXPECT_EQ(camera->target(),
+              &rig->rigidbodies().front()->transform()); // the match camera follows its hips
 }
 
 TEST_F(AnimationDriversTest, EachEnemyGetsOneRandomTemplateWhenItIsCreated) {
