@@ -20,6 +20,7 @@ void Print(const MatchResult& r, int index, long seed, bool json) {
         j["match"] = index + 1;
         j["outcome"] = r.outcome;
         j["gameSeconds"] = std::stod(secs);
+        j["coins"] = r.coins;
         j["table"] = nlohmann::ordered_json::array();
         for (auto& row : r.table)
             j["table"].push_back(
@@ -27,7 +28,8 @@ void Print(const MatchResult& r, int index, long seed, bool json) {
         std::printf("%s\n", j.dump().c_str());
         return;
     }
-    std::printf("match %d: %s  %s  %s s\n", index + 1, r.scene.c_str(), r.outcome.c_str(), secs);
+    std::printf("match %d: %s  %s  %s s  %d coins\n", index + 1, r.scene.c_str(), r.outcome.c_str(), secs,
+                r.coins);
     int place = 1;
     for (auto& row : r.table)
         std::printf("  %2d. %-16s %6d  %2d kills%s\n", place++, row.name.c_str(), row.score, row.kills,

@@ -62,6 +62,7 @@ bool MatchRunner::Play(const std::string& scene, MatchResult& r, double timeoutS
     std::vector<engine::Ref<Interactive>> order;
     if (finished) {
         order = UI::instance->finalOrder();
+        r.coins = UI::instance->coinsEarned();
     } else if (gm) {
         // Not scored: rank who took part the way the scoring does.
         order = gm->scores;

@@ -16,6 +16,7 @@ struct MatchResult {
     std::string outcome; // "won", "lost" or "timeout"
     double gameSeconds = 0;
     long frames = 0;
+    int coins = 0;               // what the player earned
     std::vector<MatchRow> table; // the final order of the scoring: best score first
 };
 

@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "game/fighters/Interactive.h"
+#include "game/fighters/PlayerInteractive.h"
+#include "game/shop/ShopManagerData.h"
 
 ENGINE_DEFINE_COMPONENT(UI)
 
@@ -33,5 +35,21 @@ void UI::CaculateScores(const std::vector<engine::Ref<Interactive>>& fighters) {
         const int sa = a ? a->score : 0, sb = b ? b->score : 0;
         return sa > sb;
     });
+    for (auto& f : finalOrder_)
+        if (f) f->RestorePose();
+    int place = -1, kills = 0;
+    for (size_t p = 0; p < finalOrder_.size(); ++p)
+        if (finalOrder_[p] && finalOrder_[p]->GetComponent<PlayerInteractive>()) {
+            place = static_cast<int>(p);
+            kills += finalOrder_[p]->killed;
+        }
+    coinsEarned_ = (place >= 0 ? PlacementCoins(place) : 0) + 3 * kills;
+    auto& shop = ShopManager::Data::instance();
+    shop.currency(shop.currency() + coinsEarned_);
     isFinished_ = true;
+}
+
+int UI::PlacementCoins(int place) {
+    static const int kCoins[] = {25, 15, 10, 5, 5};
+    return place >= 0 && place < 5 ? kCoins[place] : 0;
 }

@@ -25,10 +25,15 @@ public:
     void StopScoreTrigger();
     /// Shows the score indicator after a kill by the player.
     void TriggerScore();
-    /// Scores the match: ranks the fighters and marks the match finished.
+    /// Scores the match: ranks the fighters (stable, best score first), restores every fighter's
+    /// pose, pays the player's coins into the saved balance and marks the match finished.
     void CaculateScores(const std::vector<engine::Ref<Interactive>>& fighters);
 
     bool isFinished() const { return isFinished_; }
+    /// Coins for a 0-based place in the final order: 25, 15, 10, 5, 5, then none.
+    static int PlacementCoins(int place);
+    /// Coins the player earned in the last scoring (placement + 3 per kill).
+    int coinsEarned() const { return coinsEarned_; }
     /// The fighters in their final order (best score first), after CaculateScores.
     const std::vector<engine::Ref<Interactive>>& finalOrder() const { return finalOrder_; }
 
@@ -41,5 +46,6 @@ public:
 
 private:
     bool isFinished_ = false;
+    int coinsEarned_ = 0;
     std::vector<engine::Ref<Interactive>> finalOrder_;
 };

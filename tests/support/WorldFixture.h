@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "support/TempDir.h"
 
 namespace testing_support {
 
@@ -39,8 +41,23 @@ private:
     engine::Log::Sink previous_;
 };
 
+/// Points the save files of a test at a fresh folder (never the player's own data).
+class DataDirScope {
+public:
+    DataDirScope() : previous_(engine::Application::PersistentDataPath()) {
+        engine::Application::SetPersistentDataPath(dir_.str() + "/");
+    }
+    ~DataDirScope() { engine::Application::SetPersistentDataPath(previous_); }
+    const TempDir& dir() const { return dir_; }
+
+private:
+    TempDir dir_;
+    std::string previous_;
+};
+
 class WorldTest : public ::testing::Test {
 protected:
+    DataDirScope dataDir;
     engine::World world;
     /// Frames of 1/60 s unless told otherwise.
     void Step(int frames = 1, float dt = 1.f / 60.f) { world.RunFrames(frames, dt); }

@@ -5,10 +5,12 @@
 #include "engine/physics/Physics.h"
 #include "game/Registration.h"
 #include "game/match/MatchRunner.h"
+#include "support/WorldFixture.h"
 
 namespace {
 
 MatchResult PlaySeeded(const std::string& scene, uint64_t seed) {
+    testing_support::DataDirScope data;
     engine::World world;
     engine::Physics::ResetSettings();
     engine::Random::InitState(seed);
