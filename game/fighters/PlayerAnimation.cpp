@@ -36,7 +36,10 @@ void PlayerAnimation::LoadCharacter(Character* character) {
     if (rig) rig->SetIsRandomSkin(false);
     if (auto* animator = copy->GetComponent<Animator>()) {
         animator->SetEnabled(true);
-        animator->ResetTrigger("Locomotion"); // set by the copied lively idle as it was enabled
+        // The shop's lively idle played on real time and left its trigger set as the copy was
+        // enabled; a fighter's clips keep to game time, in step with its physics.
+        animator->updateMode = Animator::UpdateMode::Normal;
+        animator->ResetTrigger("Locomotion");
         animator->SetTrigger("Select");
     }
     if (rig)

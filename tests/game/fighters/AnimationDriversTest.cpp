@@ -113,6 +113,7 @@ TEST_F(AnimationDriversTest, LoadingACharacterTwiceLeavesOnlyTheNewestCopyInItsS
     first->AddComponent<Locomotion>();
     second->AddComponent<Locomotion>();
     Settle();
+    ASSERT_EQ(second->GetComponent<Animator>()->updateMode, Animator::UpdateMode::UnscaledTime);
     auto* driver = player->GetComponent<PlayerAnimation>();
     driver->LoadCharacter(first->GetComponent<Character>());
     driver->LoadCharacter(second->GetComponent<Character>()); // in the same frame
@@ -128,6 +129,7 @@ TEST_F(AnimationDriversTest, LoadingACharacterTwiceLeavesOnlyTheNewestCopyInItsS
     Animator* animator = rig->object().GetComponent<Animator>();
     ASSERT_NE(animator, nullptr);
     EXPECT_TRUE(animator->enabled());
+    EXPECT_EQ(animator->updateMode, Animator::UpdateMode::Normal); // the shop's ran on real time
     Run(0.2f);
     EXPECT_EQ(animator->currentStateName(), "Select");
     Run(2);

@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 #include "game/fighters/LocomotionData.h"
 #include "game/match/GameConfig.h"
 #include "support/WorldFixture.h"
@@ -81,4 +82,16 @@ TEST_F(LocomotionTest, AConfigurationWithoutRecordsIsReportedAndLeavesTheAnimato
     Step(120);
     EXPECT_EQ(log.Count("locomotionDatas"), 1);
     EXPECT_EQ(a->currentStateName(), "Idle");
+}
+
+TEST_F(LocomotionTest, ADisplayedCharacterKeepsMovingWhileGameTimeIsStopped) {
+    LocomotionData& record = Configure({{2, 3}, {1, 5}});
+    Time::SetTimeScale(0); // the shop pauses the world
+    Animator* a = Show();
+    Step(60);
+    EXPECT_EQ(a->currentStateName(), "Locomotion");
+    EXPECT_GT(a->playback()->normalizedTime(), 0.1f); // its clips play on real time
+    EXPECT_EQ(record.currentIndex, 0);                // while the sequence waits for game time
+    EXPECT_EQ(a->GetFloat("L_Blend"), 3);
+    Time::SetTimeScale(1);
 }
