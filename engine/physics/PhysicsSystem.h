@@ -9,7 +9,10 @@
 //   3. the world steps;
 //   4. dynamic bodies that moved write their pose back to their transforms, parents before children;
 //   5. OnCollisionEnter goes to the components of both colliders' objects and of their bodies'
-//      objects, for pairs that started touching, in pair order (see PhysicsWorld.h).
+//      objects (disabled behaviours too, so that a handler can switch itself on), for pairs that
+//      started touching, in pair order (see PhysicsWorld.h).
+// Re-parenting an object does not move its colliders to another body until a body or collider is
+// next enabled or disabled.
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 

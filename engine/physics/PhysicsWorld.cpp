@@ -565,14 +565,15 @@ void* PhysicsWorld::BodyUser(const PhysicsBody* body) const {
 uint64_t PhysicsWorld::BodyId(const PhysicsBody* body) const {
     return body->id;
 }
-const BodySettings& PhysicsWorld::Settings(const PhysicsBody* body) const {
-    return body->s;
+BodySettings PhysicsWorld::Settings(const PhysicsBody* body) const {
+    BodySettings s = body->s;
+    s.pose = body->pose;
+    return s;
 }
 
 void PhysicsWorld::SetBodyPose(PhysicsBody* body, const Pose& pose) {
     bool sameRotation = SameQuat(pose.rotation, body->pose.rotation);
     body->pose = pose;
-    body->s.pose = pose;
     if (body->dirty) return; // applied on rebuild
     btTransform t;
     if (sameRotation) {
@@ -997,7 +998,6 @@ void PhysicsWorld::Step(float dt) {
         PhysicsBody& b = *bp;
         if (!b.rb->isActive()) continue;
         b.pose = from_bt(b.rb->getCenterOfMassTransform()) * Pose{-b.com, Quat(1, 0, 0, 0)};
-        b.s.pose = b.pose;
         w.moved.push_back(&b);
     }
     w.CollectContacts();

@@ -57,7 +57,7 @@ public:
     void DestroyBody(PhysicsBody* body); ///< also destroys its shapes and the joints that use it
     void* BodyUser(const PhysicsBody* body) const;
     uint64_t BodyId(const PhysicsBody* body) const;
-    const BodySettings& Settings(const PhysicsBody* body) const;
+    BodySettings Settings(const PhysicsBody* body) const; ///< current settings, pose included
     /// Teleports a dynamic body; a kinematic body moves there in the next step (its velocity follows).
     void SetBodyPose(PhysicsBody* body, const Pose& pose);
     Pose BodyPose(const PhysicsBody* body) const; ///< pivot pose (the object's), not the centre of mass

@@ -37,26 +37,28 @@ struct PhysicsShape {
 };
 
 struct PhysicsBody {
-    uint64_t id = 0;
-    void* user = nullptr;
-    BodySettings s;
+    // Read or written every step: kept together at the front.
     Pose pose;     // pivot pose
     Vec3 com{0.f}; // centre of mass in pivot space
-    Vec3 unitInertia{0.1f};
-    std::unique_ptr<btSphereShape> placeholder; // shape while no collider is enabled
-    std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rb;
-    std::vector<PhysicsShape*> shapes;   // every attached shape, creation order
-    std::vector<PhysicsShape*> children; // enabled shapes as Bullet sees them (compound child order)
-    std::vector<PhysicsJoint*> joints;
-    bool usesCompound = false;
     bool inWorld = false;
     bool dirty = false;
     bool dead = false;
     bool pendingAdd = false; // simulated again, enters the world at the next flush
+    bool usesCompound = false;
+    btVector3 preVelocity{0, 0, 0};
+
+    uint64_t id = 0;
+    void* user = nullptr;
+    BodySettings s; // s.pose is the creation pose; `pose` is current
+    Vec3 unitInertia{0.1f};
+    std::unique_ptr<btSphereShape> placeholder; // shape while no collider is enabled
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<PhysicsShape*> shapes;   // every attached shape, creation order
+    std::vector<PhysicsShape*> children; // enabled shapes as Bullet sees them (compound child order)
+    std::vector<PhysicsJoint*> joints;
     int group = 0;
     int mask = 0;
-    btVector3 preVelocity{0, 0, 0};
 };
 
 struct PhysicsJoint {
