@@ -368,7 +368,7 @@ void BM_HeadlessMatch(benchmark::State& state) {
         World world;
         Physics::ResetSettings();
         RegisterAllComponents();
-        Random::InitState(11);
+        Random::InitState(2); // a seed whose match ends in a victory, not at the time limit
         MatchResult r;
         const auto t0 = std::chrono::steady_clock::now();
         const bool ok = MatchRunner::Play("Game_0", r);
@@ -380,6 +380,7 @@ void BM_HeadlessMatch(benchmark::State& state) {
         gameSeconds += r.gameSeconds;
         wallSeconds += wall;
         frames += r.frames;
+        state.SetLabel(r.outcome);
         state.SetIterationTime(wall);
     }
     const double speedup = gameSeconds / wallSeconds;
