@@ -9,4 +9,5 @@ bash scripts/build.sh "$dir" RelWithDebInfo -DBRAWL_SANITIZE=$san -DBRAWL_BENCH=
 cd "$dir"
 # Screenshot tests need a display: run everything under a virtual X server.
 export LIBGL_ALWAYS_SOFTWARE=1
+export LSAN_OPTIONS="suppressions=$PWD/../scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 xvfb-run -a -s "-screen 0 1280x720x24" ctest --output-on-failure -j "$(nproc)" --timeout 600

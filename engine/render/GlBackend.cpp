@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 #include <malloc.h>
 #include <unordered_map>
 
@@ -249,6 +251,26 @@ Color LinearColor(const Color& c, float scale = 1.f) {
     return {c.r * scale, c.g * scale, c.b * scale, c.a};
 }
 
+// Keeps the GL driver libraries loaded for the rest of the process once a context exists:
+// loading a software GL again costs a noticeable pause, and leak checkers cannot name a
+// library that has been unloaded.
+void PinGlDriver() {
+    static bool pinned = false;
+    if (pinned) return;
+    pinned = true;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* n = info->dlpi_name;
+            if (n && *n &&
+                (std::strstr(n, "_dri.so") || std::strstr(n, "libGLX_mesa") ||
+                 std::strstr(n, "libEGL_mesa") || std::strstr(n, "libglapi") || std::strstr(n, "libLLVM") ||
+                 std::strstr(n, "libgallium")))
+                dlopen(n, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 // ---- the back end ----------------------------------------------------------------------
 
 class GlBackend final : public RenderBackend {
@@ -264,6 +286,7 @@ public:
         if (!context_)
             return Fail(error, std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
         SDL_GL_MakeCurrent(window, context_);
+        PinGlDriver();
         if (epoxy_gl_version() < 33)
             return Fail(error,
                         "OpenGL 3.3 is required, the driver offers " + std::to_string(epoxy_gl_version()));
