@@ -43,11 +43,13 @@ Interactive* PlayerBot::PickTarget(const Vec3& from) const {
     for (auto& f : GameManager::instance->fighters) {
         Interactive* i = f.get();
         if (!i || i == me || i->interactiveState != Interactive::InteractiveState::Default) continue;
-        Vec3 d = i->transform().position() - from;
+        const Vec3 p = i->transform().position();
+        Vec3 d = p - from;
         d.y = 0;
-        const float len = glm::length(d);
-        if (len < bestD) {
-            bestD = len;
+        // Near ones first, and of those the ones far out from the middle: one hit can throw them off.
+        const float cost = glm::length(d) - edgePreference * glm::length(Vec3(p.x, 0, p.z));
+        if (cost < bestD) {
+            bestD = cost;
             best = i;
         }
     }

@@ -25,6 +25,8 @@ public:
     float attackInterval = 0.35f;
     /// How far ahead the floor is checked.
     float edgeLookAhead = 0.8f;
+    /// How much a target's distance from the arena's middle counts against its distance from the bot.
+    float edgePreference = 0.6f;
     /// How far from an edge the bot keeps.
     float edgeMargin = 1.2f;
 
@@ -41,6 +43,7 @@ public:
         v("attackInterval", attackInterval);
         v("edgeLookAhead", edgeLookAhead);
         v("edgeMargin", edgeMargin);
+        v("edgePreference", edgePreference);
     }
 
 private:

@@ -172,13 +172,13 @@ def ring(n, radius, y=0.05, start=0.0):
 
 
 def game0():
-    """Square: one 12 x 12 floor."""
+    """Square: one 10 x 10 floor."""
     s = Scene()
     systems(s, (0, 10, -10), (45, 0, 0))
-    floor(s, "Floor", 0, 0, 12, 12)
+    floor(s, "Floor", 0, 0, 10, 10)
     kill_zone(s)
-    zones(s, [(0, 0, 3.5, 0), (-3.5, 3.5, 2.5, 0), (3.5, -3.5, 2.5, 0)])
-    fighters(s, (0, 0.05, -3.5), ring(9, 4.4, start=0.35))
+    zones(s, [(0, 0, 3, 0), (-2.5, 2.5, 2, 0), (2.5, -2.5, 2, 0)])
+    fighters(s, (0, 0.05, -3), ring(9, 3.6, start=0.35))
     return s
 
 
@@ -186,7 +186,7 @@ def game1():
     """Terraces: a low floor with two raised terraces reached by ramps."""
     s = Scene()
     systems(s, (0, 12, -12), (45, 0, 0))
-    floor(s, "Floor", 0, 0, 11, 11)
+    floor(s, "Floor", 0, 0, 10, 10)
     floor(s, "TerraceWest", -4, 3, 3.5, 4.5, top=0.6, thickness=1.6, material="Stone")
     ramp(s, "RampWest", -4, -1.65, 0.75, 0.0, 0.6, 3.5)
     floor(s, "TerraceEast", 4, -3, 3.5, 4.5, top=0.6, thickness=1.6, material="Stone")

@@ -50,10 +50,10 @@ TEST_F(WholeMatchTest, ASeededMatchEndsInVictoryOrLossAndTheSameSeedRepeatsItExa
     EXPECT_TRUE(SameTable(first, again));
 }
 
-TEST_F(WholeMatchTest, EveryArenaLoadsAndPlaysToAnOutcome) {
-    for (const char* scene : {"Game_1", "Game_2", "Game_3"}) {
-        const MatchResult r = PlaySeeded(scene, 3);
-        EXPECT_NE(r.outcome, "timeout") << scene;
+TEST_F(WholeMatchTest, EveryArenaLoadsWithTenFightersAndPlaysToAnOutcome) {
+    for (const char* scene : {"Game_0", "Game_1", "Game_2", "Game_3"}) {
+        const MatchResult r = PlaySeeded(scene, 6);
+        EXPECT_TRUE(r.outcome == "won" || r.outcome == "lost") << scene << ": " << r.outcome;
         EXPECT_EQ(r.table.size(), 10u) << scene;
     }
 }
