@@ -25,6 +25,7 @@
 #include "game/fighters/PlayerInteractive.h"
 #include "game/match/GameManager.h"
 #include "game/match/Identity.h"
+#include "game/match/MatchStart.h"
 #include "game/match/UI.h"
 #include "vesk/VeskRegistration.h"
 
@@ -35,6 +36,7 @@ void RegisterAllComponents() {
     RegisterComponent<GameManager>();
     RegisterComponent<UI>();
     RegisterComponent<Identity>();
+    RegisterComponent<MatchStart>();
     RegisterComponent<Interactive>();
     RegisterComponent<PlayerInteractive>();
     RegisterComponent<Player>();

@@ -9,8 +9,10 @@
 ENGINE_DEFINE_COMPONENT(Identity)
 
 void Identity::Awake() {
-    playerName = GetComponentInChildren<engine::ui::Text>();
-    playerCountry = GetComponentInChildren<engine::ui::Image>();
+    // Inactive ones too: while a tag is being activated, its children are not yet active when this
+    // runs.
+    playerName = GetComponentInChildren<engine::ui::Text>(true);
+    playerCountry = GetComponentInChildren<engine::ui::Image>(true);
 }
 
 void Identity::Start() {

@@ -1,6 +1,7 @@
 #include "game/match/UI.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -9,6 +10,18 @@
 #include "game/shop/ShopManagerData.h"
 
 ENGINE_DEFINE_COMPONENT(UI)
+
+void UI::OnEnable() {
+    PlayerInteractive::onMortalChanged.Add(this, &UI::PlayerInteractive_OnMortalChanged);
+}
+
+void UI::OnDisable() {
+    PlayerInteractive::onMortalChanged.Remove(this, &UI::PlayerInteractive_OnMortalChanged);
+}
+
+void UI::PlayerInteractive_OnMortalChanged(int killed) {
+    if (mortalDisplayer) mortalDisplayer->text = mortalLabel + std::to_string(killed);
+}
 
 void UI::SetGame(bool isVictory) {
     for (auto& o : victoryObjs)

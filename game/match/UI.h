@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
+#include "engine/ui/Text.h"
 #include "vesk/core/Singleton.h"
 
 class Interactive;
@@ -16,6 +17,9 @@ public:
     std::vector<engine::Ref<engine::Object>> victoryObjs;
     std::vector<engine::Ref<engine::Object>> defeatObjs;
     engine::Ref<engine::Object> playerGetScore;
+    /// The kill counter, "KILL " and the player's kill count.
+    engine::Ref<engine::ui::Text> mortalDisplayer;
+    static constexpr const char* mortalLabel = "KILL ";
     /// A colour chosen for the name tags and the player's marker (nothing raises it yet).
     inline static engine::Event<engine::Color> onSelectedColor;
 
@@ -37,11 +41,18 @@ public:
     /// The fighters in their final order (best score first), after CaculateScores.
     const std::vector<engine::Ref<Interactive>>& finalOrder() const { return finalOrder_; }
 
+    /// Shows the player's kill count in the counter.
+    void PlayerInteractive_OnMortalChanged(int killed);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
     template <class V>
     void Fields(V& v) {
         v("victoryObjs", victoryObjs);
         v("defeatObjs", defeatObjs);
         v("playerGetScore", playerGetScore);
+        v("mortalDisplayer", mortalDisplayer);
     }
 
 private:

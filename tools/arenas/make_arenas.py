@@ -3,13 +3,16 @@
 
 Each arena is a set of floor boxes tagged "Ground" (walkable), a kill zone tagged "Finish" below
 and around it, roaming zones, the player's fighter and nine enemies, and the match systems
-(match controller, HUD, input, camera, light). Run it after changing an arena:
+(match controller, HUD, input, camera, light), and the HUD's round sprite. Run it after changing
+an arena:
 
     python3 tools/arenas/make_arenas.py
 """
 import json
 import math
 import os
+import struct
+import zlib
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 
@@ -101,17 +104,96 @@ def ramp(scene, name, x, z0, z1, h0, h1, width, thickness=0.4, material="Stone")
     return oid
 
 
+def rect(anchor, position, size, pivot=(0.5, 0.5)):
+    """A RectTransform anchored at one point of its parent."""
+    return {
+        "type": "RectTransform",
+        "fields": {
+            "anchorMin": list(anchor),
+            "anchorMax": list(anchor),
+            "pivot": list(pivot),
+            "anchoredPosition": list(position),
+            "sizeDelta": list(size),
+        },
+    }
+
+
+STRETCH = {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}
+
+
+def text(value, size, color=(1, 1, 1, 1), alignment=4, outline=True):
+    """A Text (alignment 4 is middle centre), with a dark outline that keeps it readable."""
+    out = [
+        {
+            "type": "Text",
+            "fields": {"text": value, "fontSize": size, "alignment": alignment, "wrap": False, "color": list(color)},
+        }
+    ]
+    if outline:
+        out.append({"type": "Outline", "fields": {"effectColor": [0, 0, 0, 0.6], "effectDistance": [2, -2]}})
+    return out
+
+
+def hud(scene):
+    """The match HUD on a screen canvas: the kill counter, the joystick and the action button, and
+    the victory and defeat banners. Returns the ids the match systems point at."""
+    ui = scene.add("UI", components=[{"type": "Canvas", "fields": {"referenceResolution": [1280, 720]}}])
+    counter = scene.add(
+        "KillCounter", parent=ui, components=[rect((0, 1), (40, -30), (400, 60), pivot=(0, 1))] + text("KILL 0", 40, alignment=0)
+    )
+    # The pad takes touches and the mouse; WASD, the arrows and the gamepad's stick deflect it too.
+    pad = scene.add(
+        "Joystick",
+        parent=ui,
+        components=[
+            rect((0, 0), (170, 170), (240, 240)),
+            {"type": "Image", "fields": {"sprite": "UI/Circle", "color": [1, 1, 1, 0.25]}},
+        ],
+    )
+    knob = scene.add(
+        "Knob",
+        parent=pad,
+        components=[
+            rect((0.5, 0.5), (0, 0), (96, 96)),
+            {"type": "Image", "fields": {"sprite": "UI/Circle", "color": [1, 1, 1, 0.6], "raycastTarget": False}},
+        ],
+    )
+    scene.objects[pad - 1]["components"].append(
+        {"type": "OnScreenJoystick", "fields": {"joystickName": "Player", "movementRange": 120, "handle": knob}}
+    )
+    # The action button; Space, J and the gamepad's A press it too.
+    action = scene.add(
+        "ActionButton",
+        parent=ui,
+        components=[
+            rect((1, 0), (-170, 170), (190, 190)),
+            {"type": "Image", "fields": {"sprite": "UI/Circle", "color": [1, 0.55, 0.2, 0.85]}},
+            {"type": "Button"},
+            {"type": "ButtonShortcut"},
+        ],
+    )
+    scene.add("Label", parent=action, components=[STRETCH] + text("HIT", 48, color=(1, 1, 1, 1)))
+    victory = scene.add(
+        "Victory", parent=ui, active=False, components=[STRETCH] + text("VICTORY", 120, color=(1, 0.84, 0.2, 1))
+    )
+    defeat = scene.add(
+        "Defeat", parent=ui, active=False, components=[STRETCH] + text("DEFEAT", 120, color=(0.9, 0.2, 0.2, 1))
+    )
+    # UI wiring: the objects it points at are ids known only after creation.
+    scene.objects[ui - 1]["components"].append(
+        {
+            "type": "UI",
+            "fields": {"victoryObjs": [victory], "defeatObjs": [defeat], "mortalDisplayer": counter},
+        }
+    )
+    return action
+
+
 def systems(scene, camera_pos, camera_rot):
     scene.arena = arena(scene)
-    scene.add("GameManager", components=[{"type": "GameManager"}])
-    ui = scene.add("UI", components=[{"type": "Canvas", "fields": {"referenceResolution": [1280, 720]}}])
-    victory = scene.add("Victory", parent=ui, active=False)
-    defeat = scene.add("Defeat", parent=ui, active=False)
-    # UI wiring: the victory and defeat objects are ids known only after creation.
-    scene.objects[-3]["components"].append(
-        {"type": "UI", "fields": {"victoryObjs": [victory], "defeatObjs": [defeat]}}
-    )
-    scene.add("InputManager", components=[{"type": "InputManager"}])
+    scene.add("GameManager", components=[{"type": "GameManager"}, {"type": "MatchStart"}])
+    action = hud(scene)
+    scene.add("InputManager", components=[{"type": "InputManager", "fields": {"actionBtn": action}}])
     scene.add("GameInfo", components=[{"type": "GameInfo"}])
     scene.add(
         "Main Camera",
@@ -227,7 +309,28 @@ def game3():
     return s
 
 
+def circle_png(path, n=128):
+    """A white disc with a one-pixel soft edge on a transparent square: the HUD's round controls."""
+    rows = b""
+    for y in range(n):
+        row = bytearray([0])  # no filter
+        for x in range(n):
+            d = math.hypot(x + 0.5 - n / 2, y + 0.5 - n / 2)
+            row += bytes([255, 255, 255, int(round(min(max(n / 2 - d, 0.0), 1.0) * 255))])
+        rows += bytes(row)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", n, n, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(png)
+
+
 def main():
+    circle_png(os.path.join(ROOT, "assets", "textures", "UI", "Circle.png"))
     out = os.path.join(ROOT, "assets", "scenes")
     for i, make in enumerate([game0, game1, game2, game3]):
         make().dump(os.path.join(out, "Game_%d.json" % i))

@@ -1,5 +1,12 @@
 #include "vesk/audio/Audio.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Asset.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/World.h"
+
 namespace Vesk {
 
 const char* ToString(AudioList key) {
@@ -31,7 +38,25 @@ engine::Event<AudioList>& Audio::onPlayed() {
     return e;
 }
 
+engine::audio::AudioSource* Audio::soundEffect() {
+    if (!engine::World::currentOrNull()) return nullptr;
+    // One source per world; a new world (a test) makes its own.
+    static engine::Ref<engine::audio::AudioSource> source;
+    if (!source) {
+        engine::Object* o = engine::Object::Create("SOUND EFFECT");
+        engine::Object::DontDestroyOnLoad(o);
+        auto* s = o->AddComponent<engine::audio::AudioSource>();
+        s->playOnAwake = false;
+        source = s;
+    }
+    return source.get();
+}
+
 void Audio::Play(AudioList key) {
+    if (engine::World::currentOrNull()) {
+        if (const auto* clip = engine::Assets::Load<engine::audio::AudioClip>(ToString(key)))
+            if (engine::audio::AudioSource* s = soundEffect()) s->PlayOneShot(clip);
+    }
     onPlayed().Invoke(key);
 }
 
