@@ -41,14 +41,14 @@ std::coroutine_handle<> Routine::Nest(Handle parent) noexcept {
 }
 
 namespace detail {
-void SuspendOn(Routine::Handle h, WaitSpec spec) {
+void SuspendOn(Routine::Handle h, WaitCondition condition) {
     RoutineState* s = h.promise().state;
     if (!s) {
         Log::Error("A routine waited without being started on a behaviour");
         return;
     }
     s->leaf = h;
-    World::current().routines().Suspend(*s, std::move(spec));
+    World::current().routines().Suspend(*s, std::move(condition));
 }
 double GameTimeNow() {
     return World::current().time().time;
@@ -100,9 +100,9 @@ RoutineHandle RoutineScheduler::Start(Behaviour& host, Routine routine) {
     return {id};
 }
 
-void RoutineScheduler::Suspend(RoutineState& s, WaitSpec spec) {
+void RoutineScheduler::Suspend(RoutineState& s, WaitCondition condition) {
     World& w = World::current();
-    s.wait = std::move(spec);
+    s.wait = std::move(condition);
     s.suspendFrame = w.time().frameCount;
     s.suspendedAtEndOfFrame = false;
 }

@@ -26,7 +26,7 @@ struct RoutineState;
 
 enum class WaitKind : uint8_t { None, NextFrame, GameSeconds, RealSeconds, EndOfFrame, Until, While };
 
-struct WaitSpec {
+struct WaitCondition {
     WaitKind kind = WaitKind::None;
     double until = 0;                // target time for the timed waits
     std::function<bool()> predicate; // for Until / While
@@ -93,51 +93,51 @@ struct RoutineHandle {
 };
 
 namespace detail {
-void SuspendOn(Routine::Handle h, WaitSpec spec);
+void SuspendOn(Routine::Handle h, WaitCondition condition);
 double GameTimeNow();
 double RealTimeNow();
 } // namespace detail
 
 struct BasicWait {
-    WaitSpec spec;
+    WaitCondition condition;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Routine::promise_type> h) {
-        detail::SuspendOn(h, std::move(spec));
+        detail::SuspendOn(h, std::move(condition));
     }
     void await_resume() const noexcept {}
 };
 
 struct NextFrame : BasicWait {
-    NextFrame() { spec.kind = WaitKind::NextFrame; }
+    NextFrame() { condition.kind = WaitKind::NextFrame; }
 };
 struct WaitForEndOfFrame : BasicWait {
-    WaitForEndOfFrame() { spec.kind = WaitKind::EndOfFrame; }
+    WaitForEndOfFrame() { condition.kind = WaitKind::EndOfFrame; }
 };
 struct WaitForSeconds : BasicWait {
     explicit WaitForSeconds(double seconds) {
-        spec.kind = WaitKind::GameSeconds;
-        spec.until = detail::GameTimeNow() + seconds;
+        condition.kind = WaitKind::GameSeconds;
+        condition.until = detail::GameTimeNow() + seconds;
     }
 };
 struct WaitForSecondsRealtime : BasicWait {
     explicit WaitForSecondsRealtime(double seconds) {
-        spec.kind = WaitKind::RealSeconds;
-        spec.until = detail::RealTimeNow() + seconds;
+        condition.kind = WaitKind::RealSeconds;
+        condition.until = detail::RealTimeNow() + seconds;
     }
 };
 /// Resumes in the first frame (after Update) in which the predicate is true.
 struct WaitUntil : BasicWait {
     explicit WaitUntil(std::function<bool()> predicate) {
-        spec.kind = WaitKind::Until;
-        spec.predicate = std::move(predicate);
+        condition.kind = WaitKind::Until;
+        condition.predicate = std::move(predicate);
     }
 };
 /// Resumes in the first frame (after Update) in which the predicate is false. The predicate is
 /// asked once per frame, which is how custom waits keep per-frame state.
 struct WaitWhile : BasicWait {
     explicit WaitWhile(std::function<bool()> predicate) {
-        spec.kind = WaitKind::While;
-        spec.predicate = std::move(predicate);
+        condition.kind = WaitKind::While;
+        condition.predicate = std::move(predicate);
     }
 };
 

@@ -15,7 +15,7 @@ struct RoutineState {
     std::weak_ptr<char> hostAlive;
     Routine::Handle root;
     std::coroutine_handle<> leaf; // the innermost suspended routine
-    WaitSpec wait;
+    WaitCondition wait;
     long suspendFrame = 0;
     bool suspendedAtEndOfFrame = false;
     bool done = false;
@@ -38,7 +38,7 @@ public:
 
     // Used by the awaitables.
     static RoutineScheduler* running();
-    void Suspend(RoutineState& s, WaitSpec spec);
+    void Suspend(RoutineState& s, WaitCondition condition);
 
 private:
     void Resume(RoutineState& s);

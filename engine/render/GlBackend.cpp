@@ -118,8 +118,8 @@ void main() {
         vec3 body = base.rgb * (uSky * 0.55 + uLightColor * max(dot(n, l), 0.0) * 0.6 * sh);
         vec3 refl = mix(uSky, vec3(1.0), 0.15);
         vec3 h = normalize(l + v);
-        float spec = pow(max(dot(n, h), 0.0), 90.0) * 1.2 * sh;
-        vec3 c = mix(body, refl, 0.15 + 0.6 * fresnel) + uLightColor * spec;
+        float specular = pow(max(dot(n, h), 0.0), 90.0) * 1.2 * sh;
+        vec3 c = mix(body, refl, 0.15 + 0.6 * fresnel) + uLightColor * specular;
         oColor = vec4(c, clamp(base.a * (0.75 + 0.25 * fresnel), 0.0, 1.0));
     }
 #else
@@ -127,8 +127,8 @@ void main() {
     float sh = Shadow(n);
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(l + v);
-    float spec = pow(max(dot(n, h), 0.0), 32.0) * 0.12 * sh * step(0.0, ndl);
-    vec3 c = base.rgb * (ambient * 0.75 + uLightColor * ndl * sh) + uLightColor * spec;
+    float specular = pow(max(dot(n, h), 0.0), 32.0) * 0.12 * sh * step(0.0, ndl);
+    vec3 c = base.rgb * (ambient * 0.75 + uLightColor * ndl * sh) + uLightColor * specular;
     oColor = vec4(c, base.a);
 #endif
 #endif

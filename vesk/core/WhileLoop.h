@@ -21,7 +21,7 @@ public:
 
     // The predicate is bound when the wait begins, to the object that lives through it.
     void await_suspend(std::coroutine_handle<engine::Routine::promise_type> h) {
-        spec.predicate = [this] { return keepWaiting(); };
+        condition.predicate = [this] { return keepWaiting(); };
         engine::WaitWhile::await_suspend(h);
     }
 
