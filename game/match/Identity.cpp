@@ -46,3 +46,7 @@ void Identity::Start() {
 void Identity::Update() {
     transform().SetEulerAngles({-45, 0, 0});
 }
+
+void Identity::LateUpdate() {
+    transform().SetEulerAngles({-45, 0, 0});
+}

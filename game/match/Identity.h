@@ -34,6 +34,9 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    /// Again after the navigation agents and animators have turned the fighter this frame, so the
+    /// tag is drawn at its tilt.
+    void LateUpdate() override;
 
     // Both widgets are looked up at creation, so nothing is read from scenes.
     template <class V>

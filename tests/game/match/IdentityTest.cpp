@@ -69,6 +69,11 @@ TEST_F(IdentityTest, TheTagKeepsOneTiltWhateverWayTheFighterFaces) {
     fighter->transform().SetEulerAngles({0, -30, 0});
     Step();
     EXPECT_NEAR(math::Angle(tag->transform().rotation(), math::Euler(-45, 0, 0)), 0.f, 0.01f);
+    // Turned after the per-frame updates, as a navigation agent turns it: drawn level all the same.
+    float yaw = 0;
+    world.AddHook(HookPhase::PostUpdate, 0, [&] { fighter->transform().SetEulerAngles({0, yaw += 40, 0}); });
+    Step(3);
+    EXPECT_NEAR(math::Angle(tag->transform().rotation(), math::Euler(-45, 0, 0)), 0.f, 0.01f);
 }
 
 TEST_F(IdentityTest, EmptyNameOrFlagListsAreReportedInsteadOfCrashing) {
