@@ -111,6 +111,7 @@ bool ById(const PhysicsShape* a, const PhysicsShape* b) {
 std::vector<PhysicsShape*> PhysicsWorld::Impl::Overlap(btConvexShape& shape, const btTransform& pose,
                                                        LayerMask mask, bool hitTriggers) {
     Flush();
+    FreshenAabbs();
     btCollisionObject query;
     query.setCollisionShape(&shape);
     query.setWorldTransform(pose);
@@ -125,6 +126,7 @@ std::optional<ShapeHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& di
     float len = glm::length(direction);
     if (!(len > 1e-6f) || !(maxDistance > 0.f) || mask == 0) return std::nullopt;
     impl_->Flush();
+    impl_->FreshenAabbs();
     float dist = std::min(maxDistance, kMaxQueryDistance);
     Vec3 dir = direction / len;
     btVector3 from = to_bt(origin), to = to_bt(origin + dir * dist);

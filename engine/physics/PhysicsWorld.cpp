@@ -551,6 +551,7 @@ void PhysicsWorld::DestroyBody(PhysicsBody* body) {
     w.RemoveBody(*body);
     body->dead = true;
     w.dirtyBodies.erase(std::remove(w.dirtyBodies.begin(), w.dirtyBodies.end(), body), w.dirtyBodies.end());
+    w.staleAabbs.erase(std::remove(w.staleAabbs.begin(), w.staleAabbs.end(), body), w.staleAabbs.end());
     w.pendingAdds.erase(std::remove(w.pendingAdds.begin(), w.pendingAdds.end(), body), w.pendingAdds.end());
     auto it = std::find_if(w.bodies.begin(), w.bodies.end(), [&](auto& p) { return p.get() == body; });
     if (it == w.bodies.end()) return;
@@ -589,6 +590,12 @@ void PhysicsWorld::SetBodyPose(PhysicsBody* body, const Pose& pose) {
         if (body->inWorld) body->rb->activate(true);
     } else if (!body->inWorld) {
         body->rb->setInterpolationWorldTransform(t);
+    }
+    // A query before the next step looks for a kinematic body where it is now (the step refreshes
+    // its bounds anyway, so only the queries pay for this).
+    if (body->inWorld && body->s.isKinematic && !body->aabbStale) {
+        body->aabbStale = true;
+        impl_->staleAabbs.push_back(body);
     }
 }
 
@@ -993,6 +1000,9 @@ void PhysicsWorld::Step(float dt) {
         b->preVelocity = b->rb->getLinearVelocity();
 
     w.world.stepSimulation(dt, 0, dt);
+    for (auto* b : w.staleAabbs)
+        b->aabbStale = false;
+    w.staleAabbs.clear();
 
     for (auto* bp : w.dynamicBodies) {
         PhysicsBody& b = *bp;

@@ -46,6 +46,7 @@ struct PhysicsBody {
     bool dead = false;
     bool pendingAdd = false; // simulated again, enters the world at the next flush
     bool usesCompound = false;
+    bool aabbStale = false; // listed in PhysicsWorld::Impl::staleAabbs
     btVector3 preVelocity{0, 0, 0};
 
     uint64_t id = 0;
@@ -90,6 +91,7 @@ struct PhysicsWorld::Impl {
     float dt = 0.02f;
     uint64_t nextId = 1;
     int bodiesInWorld = 0;
+    std::vector<PhysicsBody*> staleAabbs;             // kinematic bodies moved since the last step or query
     std::vector<std::unique_ptr<PhysicsBody>> bodies; // creation order
     std::vector<std::unique_ptr<PhysicsShape>> shapes;
     std::vector<PhysicsShape*> statics;
@@ -138,6 +140,14 @@ struct PhysicsWorld::Impl {
     void ApplyJointSettings(PhysicsJoint& j);
     void RebuildJoint(PhysicsJoint& j);
     void Flush();
+    /// Brings the bounds of kinematic bodies moved since the last step up to date, for a query.
+    void FreshenAabbs() {
+        for (auto* b : staleAabbs) {
+            b->aabbStale = false;
+            if (b->inWorld && !b->dead) world.updateSingleAabb(b->rb.get());
+        }
+        staleAabbs.clear();
+    }
     void AddStatic(PhysicsShape& s);
     void RemoveStatic(PhysicsShape& s);
     void DetachShape(PhysicsShape& s);

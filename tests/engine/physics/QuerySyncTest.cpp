@@ -1,0 +1,86 @@
+// Queries between two physics steps see every move made since the last query: of a collider's
+// own object, of an object above it, of a kinematic body carrying it, and of its layer.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/core/Object.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+#include "support/WorldFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class QuerySyncTest : public testing_support::WorldTest {
+protected:
+    void SetUp() override { Physics::ResetSettings(); }
+    void TearDown() override { Physics::ResetSettings(); }
+    static bool HitAt(Vec3 at) { return !Physics::OverlapSphere(at, 0.1f).empty(); }
+};
+
+TEST_F(QuerySyncTest, AQueryBetweenStepsSeesEveryMoveSinceTheLastQuery) {
+    // A static collider two levels under a plain object, and a sphere on a kinematic body's child.
+    Object* holder = Object::Create("Holder");
+    Object* middle = Object::Create("Middle", holder);
+    Object* wall = Object::Create("Wall", middle);
+    wall->AddComponent<BoxCollider>()->SetSize(Vec3(0.5f));
+    Object* carrier = Object::Create("Carrier");
+    carrier->transform().SetPosition({5, 0, 0});
+    carrier->AddComponent<RigidBody>()->SetIsKinematic(true);
+    Object* hand = Object::Create("Hand", carrier);
+    hand->transform().SetLocalPosition({0, 1, 0});
+    hand->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    Step();
+    ASSERT_TRUE(HitAt({0, 0, 0}));
+    ASSERT_TRUE(HitAt({5, 1, 0}));
+
+    struct Move {
+        const char* what;
+        std::function<void()> apply;
+        Vec3 gone, now;
+    } moves[] = {
+        {"the object above",
+         [&] {
+             holder->transform().SetPosition({0, 0, 3});
+         },
+         {0, 0, 0},
+         {0, 0, 3}},
+        {"the object between",
+         [&] {
+             middle->transform().SetLocalPosition({2, 0, 0});
+         },
+         {0, 0, 3},
+         {2, 0, 3}},
+        {"its own object",
+         [&] {
+             wall->transform().SetLocalPosition({0, 2, 0});
+         },
+         {2, 0, 3},
+         {2, 2, 3}},
+        {"the kinematic body",
+         [&] {
+             carrier->transform().SetPosition({5, 0, 4});
+         },
+         {5, 1, 0},
+         {5, 1, 4}},
+        {"the body's child",
+         [&] {
+             hand->transform().SetLocalPosition({0, 3, 0});
+         },
+         {5, 1, 4},
+         {5, 3, 4}},
+    };
+    for (const Move& m : moves) {
+        m.apply();
+        EXPECT_FALSE(HitAt(m.gone)) << m.what;
+        EXPECT_TRUE(HitAt(m.now)) << m.what;
+    }
+    hand->layer = 5;
+    EXPECT_TRUE(Physics::OverlapSphere({5, 3, 4}, 0.1f, ~(1u << 5)).empty()) << "a new layer counts at once";
+}
+
+} // namespace
