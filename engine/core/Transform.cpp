@@ -11,6 +11,7 @@ Transform* Transform::parent() const {
 
 void Transform::MarkDirty() {
     ++version_;
+    if (watched_) ++watchedChanges_;
     // A dirty transform's descendants are dirty too (Refresh cleans ancestors first), so the walk
     // can stop here.
     if (dirty_) return;

@@ -55,6 +55,11 @@ public:
 
     /// Bumped on every change of this transform's world pose (used by physics to notice moves).
     uint64_t version() const { return version_; }
+    /// Makes every later change of this transform (its own or one from above) count in
+    /// watchedChanges(). Physics watches the objects of its bodies and colliders and their ancestors.
+    void Watch() { watched_ = true; }
+    /// Changes of watched transforms so far, in every World.
+    static uint64_t watchedChanges() { return watchedChanges_; }
     /// A Transform lives and dies with its Object (so Ref<Transform> works).
     const Lifetime& lifetime() const;
 
@@ -72,6 +77,8 @@ private:
     mutable Vec3 worldScale_{1};
     mutable bool dirty_ = true;
     uint64_t version_ = 0;
+    bool watched_ = false;
+    inline static uint64_t watchedChanges_ = 0;
 };
 
 } // namespace engine

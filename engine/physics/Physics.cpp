@@ -100,7 +100,7 @@ uint64_t Physics::settingsVersion() {
 std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                            LayerMask layerMask) {
     PhysicsSystem& sys = PhysicsSystem::Get();
-    sys.Sync();
+    sys.SyncForQuery();
     auto hit = sys.world().Raycast(origin, direction, maxDistance, layerMask, queriesHitTriggers);
     if (!hit) return std::nullopt;
     return ToHit(sys, *hit);
@@ -109,7 +109,7 @@ std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direc
 std::vector<RaycastHit> Physics::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
                                                float maxDistance, LayerMask layerMask) {
     PhysicsSystem& sys = PhysicsSystem::Get();
-    sys.Sync();
+    sys.SyncForQuery();
     std::vector<RaycastHit> out;
     for (const auto& h :
          sys.world().SphereCastAll(origin, radius, direction, maxDistance, layerMask, queriesHitTriggers))
@@ -119,14 +119,14 @@ std::vector<RaycastHit> Physics::SphereCastAll(const Vec3& origin, float radius,
 
 std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, LayerMask layerMask) {
     PhysicsSystem& sys = PhysicsSystem::Get();
-    sys.Sync();
+    sys.SyncForQuery();
     return ToColliders(sys, sys.world().OverlapSphere(center, radius, layerMask, queriesHitTriggers));
 }
 
 std::vector<Collider*> Physics::OverlapBox(const Vec3& center, const Vec3& halfExtents,
                                            const Quat& orientation, LayerMask layerMask) {
     PhysicsSystem& sys = PhysicsSystem::Get();
-    sys.Sync();
+    sys.SyncForQuery();
     return ToColliders(
         sys, sys.world().OverlapBox(center, halfExtents, orientation, layerMask, queriesHitTriggers));
 }

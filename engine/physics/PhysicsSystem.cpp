@@ -266,6 +266,18 @@ void PhysicsSystem::RebuildActive() {
         if (b->body_ && b->simulated_) activeBodies_.push_back(b);
     for (auto* c : colliders_)
         if (c->shape_ && !c->attached_) staticColliders_.push_back(c);
+    // Whatever can move an active body or a collider the push looks at: its object and every ancestor.
+    auto watch = [](Object& from) {
+        for (Object* o = &from; o; o = o->parent())
+            o->transform().Watch();
+    };
+    for (auto* b : activeBodies_) {
+        watch(b->object());
+        for (auto* c : b->colliders_)
+            watch(c->object());
+    }
+    for (auto* c : staticColliders_)
+        watch(c->object());
 }
 
 void PhysicsSystem::SyncCollider(Collider& c) {
@@ -364,7 +376,24 @@ void PhysicsSystem::Sync() {
     }
     if (structureDirty_) Resolve();
     PushTransforms();
+    syncedChanges_ = Transform::watchedChanges();
     if (jointsPending_) CreateJoints();
+}
+
+void PhysicsSystem::SyncForQuery() {
+    // Every enemy probes every frame: a walk over every body and collider per probe would make a
+    // frame quadratic in fighters.
+    if (!structureDirty_ && !activeDirty_ && !jointsPending_ &&
+        Physics::settingsVersion() == settingsVersion_ && Transform::watchedChanges() == syncedChanges_) {
+        bool layers = false;
+        for (auto* b : activeBodies_)
+            for (auto* c : b->colliders_)
+                layers = layers || (c->shape_ && c->object().layer != c->seenLayer_);
+        for (auto* c : staticColliders_)
+            layers = layers || c->object().layer != c->seenLayer_;
+        if (!layers) return;
+    }
+    Sync();
 }
 
 // ---- step ---------------------------------------------------------------------------------------

@@ -37,6 +37,9 @@ public:
     void Step(float dt);
     /// Brings the physics world up to date with the components (done by Step and by the queries).
     void Sync();
+    /// The same for a query: when no transform under a body or a collider has changed since the
+    /// last sync, only layer changes are looked for.
+    void SyncForQuery();
     uint64_t stepCount() const { return steps_; }
 
     // Used by the components.
@@ -89,6 +92,7 @@ private:
     bool structureDirty_ = false;
     bool jointsPending_ = false;
     uint64_t settingsVersion_ = ~0ull;
+    uint64_t syncedChanges_ = ~0ull; // Transform::watchedChanges() at the last push
     uint64_t steps_ = 0;
 };
 
