@@ -368,7 +368,7 @@ void BM_HeadlessMatch(benchmark::State& state) {
         World world;
         Physics::ResetSettings();
         RegisterAllComponents();
-        Random::InitState(2); // a seed whose match ends in a victory, not at the time limit
+        Random::InitState(5); // a seed whose match lasts: a victory after about 90 s
         MatchResult r;
         const auto t0 = std::chrono::steady_clock::now();
         const bool ok = MatchRunner::Play("Game_0", r);
