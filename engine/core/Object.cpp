@@ -160,8 +160,21 @@ void Object::UpdateActiveState() {
 }
 
 void Object::Activate() {
-    // Parent first, then children; each component: Awake (once), then OnEnable when enabled.
+    // The whole subtree counts as active before any handler runs, so that an Awake looking into
+    // its children finds them; then the handlers run parent first, then children.
+    MarkActive();
+    RunEnableHandlers();
+}
+
+void Object::MarkActive() {
     activeInHierarchy_ = true;
+    for (auto& ch : children_)
+        if (ch->activeSelf_ && !ch->activeInHierarchy_ && !ch->destroyQueued_) ch->MarkActive();
+}
+
+void Object::RunEnableHandlers() {
+    // Each component: Awake (once), then OnEnable when enabled. The flags make a second visit
+    // (after a handler toggled an object) do nothing.
     World& w = World::current();
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
@@ -180,7 +193,7 @@ void Object::Activate() {
     }
     for (size_t i = 0; i < children_.size(); ++i) {
         Object* ch = children_[i].get();
-        if (ch->activeSelf_ && !ch->activeInHierarchy_ && !ch->destroyQueued_) ch->Activate();
+        if (ch->activeInHierarchy_ && !ch->destroyQueued_) ch->RunEnableHandlers();
     }
 }
 

@@ -139,7 +139,9 @@ private:
     void AttachComponent(std::unique_ptr<Component> c);
     void UpdateActiveState(); // recompute activeInHierarchy for this subtree and run handlers
     void Activate();          // this subtree became active in the hierarchy
-    void Deactivate();        // this subtree became inactive
+    void MarkActive();
+    void RunEnableHandlers();
+    void Deactivate(); // this subtree became inactive
     void SetSceneRecursive(Scene* s);
 
     Transform transform_;

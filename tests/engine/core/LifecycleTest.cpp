@@ -108,3 +108,27 @@ TEST_F(LifecycleTest, RefReadsNullOnceItsObjectIsDestroyed) {
 }
 
 } // namespace
+
+namespace {
+
+class ChildFinder : public engine::Behaviour {
+    ENGINE_COMPONENT(ChildFinder)
+public:
+    bool foundChild = false;
+    void Awake() override { foundChild = GetComponentInChildren<Spy>() != nullptr; }
+};
+ENGINE_DEFINE_COMPONENT(ChildFinder)
+
+TEST_F(LifecycleTest, AnAwakeLookingIntoItsChildrenFindsTheActiveOnes) {
+    // A scene loads every object before activating: the parent wakes first, its children already
+    // count as active.
+    SceneManager::RegisterBuilder("ParentAndChild", [] {
+        Object* p = Object::Create("p");
+        p->AddComponent<ChildFinder>();
+        Object::Create("c", p)->AddComponent<Spy>();
+    });
+    ASSERT_TRUE(SceneManager::LoadSceneNow("ParentAndChild"));
+    EXPECT_TRUE(SceneManager::GetActiveScene().FindRoot("p")->GetComponent<ChildFinder>()->foundChild);
+}
+
+} // namespace
