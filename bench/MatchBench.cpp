@@ -10,6 +10,7 @@
 //
 // BM_HeadlessMatch: a seeded ten-fighter match on the first arena played to its end by the match
 // runner; game seconds per wall-clock second.
+#include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefabs.h"
 #include "engine/core/Random.h"
@@ -37,6 +38,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -362,6 +364,10 @@ BENCHMARK(BM_MatchFrame)
     ->Unit(benchmark::kMillisecond);
 
 void BM_HeadlessMatch(benchmark::State& state) {
+    // The match pays its coins into the saved shop record: keep those files out of the way.
+    const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "brawl-bench-data";
+    std::filesystem::create_directories(dataDir);
+    Application::SetPersistentDataPath(dataDir.string() + "/");
     double gameSeconds = 0, wallSeconds = 0;
     long frames = 0;
     for (auto _ : state) {
