@@ -13,12 +13,9 @@ struct Pending {
     const Component* src;
 };
 
-Object* CopyStructure(const Object& src, Object* parent, Scene* scene, CloneContext& ctx,
-                      std::vector<Pending>& comps, bool isRoot) {
+Object* CopyStructure(const Object& src, Object* parent, CloneContext& ctx, std::vector<Pending>& comps,
+                      bool isRoot) {
     Object* o = Object::Create(isRoot ? src.name + "(Clone)" : src.name, parent);
-    if (!parent && scene && o->scene() != scene) {
-        // Object::Create puts roots in the active scene; that is where clones go.
-    }
     o->tag = src.tag;
     o->layer = src.layer;
     o->SetActive(src.activeSelf());
@@ -34,7 +31,7 @@ Object* CopyStructure(const Object& src, Object* parent, Scene* scene, CloneCont
         comps.push_back({copy, c.get()});
     }
     for (auto& ch : src.children())
-        CopyStructure(*ch, o, scene, ctx, comps, false);
+        CopyStructure(*ch, o, ctx, comps, false);
     return o;
 }
 
@@ -45,8 +42,8 @@ Object* Cloner::Clone(const Object& original, Object* parent, const Vec3* positi
     ++w.constructing;
     CloneContext ctx;
     std::vector<Pending> comps;
-    Object* root =
-        CopyStructure(original, parent, parent ? parent->scene() : &w.activeScene(), ctx, comps, true);
+    // Roots of a copy go where Object::Create puts them: the scene being built, or the active one.
+    Object* root = CopyStructure(original, parent, ctx, comps, true);
     for (auto& p : comps)
         p.dst->componentType().Copy(*p.dst, *p.src, ctx);
     if (position) root->transform().SetPosition(*position);
