@@ -41,7 +41,9 @@ TEST_F(WholeMatchTest, ASeededMatchEndsInVictoryOrLossAndTheSameSeedRepeatsItExa
     int players = 0;
     for (size_t i = 0; i < first.table.size(); ++i) {
         players += first.table[i].player;
-        if (i > 0) EXPECT_GE(first.table[i - 1].score, first.table[i].score) << "best score first";
+        if (i > 0) {
+            EXPECT_GE(first.table[i - 1].score, first.table[i].score) << "best score first";
+        }
     }
     EXPECT_EQ(players, 1);
     const MatchResult again = PlaySeeded("Game_3", 4);
