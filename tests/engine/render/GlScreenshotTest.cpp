@@ -114,7 +114,9 @@ TEST_F(GlScreenshot, ARedBoxRendersWhereTheCameraPutsIt) {
         EXPECT_TRUE(Reddish(At(at))) << "at " << at.x << "," << at.y;
         // The mirror image of the box's place is empty sky (a missing Z mirror swaps sides).
         const Vec2 mirrored(W - at.x, at.y);
-        if (std::abs(mirrored.x - at.x) > 60) EXPECT_TRUE(Near(At(mirrored), Sky));
+        if (std::abs(mirrored.x - at.x) > 60) {
+            EXPECT_TRUE(Near(At(mirrored), Sky));
+        }
         EXPECT_TRUE(Near(At({2, H - 3}), Sky));
     }
 }

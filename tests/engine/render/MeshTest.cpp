@@ -40,8 +40,9 @@ TEST(Mesh, PrimitivesAreClosedFaceOutwardsAndHaveTheirUnitSizes) {
         for (size_t i = 0; i < m->vertices.size(); ++i) {
             EXPECT_NEAR(glm::length(m->normals[i]), 1.f, 1e-3f);
             // Convex and centred: a normal never points towards the centre.
-            if (glm::length(m->vertices[i]) > 1e-4f)
+            if (glm::length(m->vertices[i]) > 1e-4f) {
                 EXPECT_GT(glm::dot(m->normals[i], m->vertices[i]), -1e-4f);
+            }
         }
         size_t facing = 0, degenerate = 0;
         for (size_t t = 0; t < m->indices.size(); t += 3) {

@@ -176,7 +176,9 @@ TEST_F(EnemyTest, StandingStillFifteenFramesTestsTheGroundBelow) {
         Step();
         EXPECT_EQ(enemy->standFrame, 0);
         EXPECT_EQ(!body->isKinematic(), c.falls);
-        if (!c.falls) EXPECT_NE(enemy->targetPostion, target); // a new roaming point instead
+        if (!c.falls) {
+            EXPECT_NE(enemy->targetPostion, target); // a new roaming point instead
+        }
         if (extra) Object::DestroyImmediate(extra);
     }
 }

@@ -50,14 +50,17 @@ TEST_F(CharacterTest, EveryTemplateIsAHumanoidRigWithTheHipsFirstAndEveryLimbOff
         for (int i = 0; i < HumanoidRig::BoneCount; ++i) {
             EXPECT_EQ(bodies[i]->object().name, HumanoidRig::kBones[i].name);
             EXPECT_EQ(bodies[i]->transform().localRotation(), math::Identity());
-            if (look.prefabName == "Character_Rookie") // the default build is the nominal pose
+            if (look.prefabName == "Character_Rookie") { // the default build is the nominal pose
                 EXPECT_NEAR(
                     math::Distance(bodies[i]->transform().localPosition(), HumanoidRig::kStandPositions[i]),
                     0, 1e-5f)
                     << bodies[i]->object().name;
+            }
         }
         tpl->ForEachDepthFirst([](Object& o) {
-            if (o.GetComponent<Collider>()) EXPECT_EQ(o.layer, HumanoidRig::kLayer) << o.name;
+            if (o.GetComponent<Collider>()) {
+                EXPECT_EQ(o.layer, HumanoidRig::kLayer) << o.name;
+            }
         });
         ASSERT_TRUE(c->col);
         EXPECT_EQ(&c->col->object(), tpl);
@@ -85,7 +88,9 @@ TEST_F(CharacterTest, TheTemplatesLookClearlyDifferent) {
     std::set<HatStyle> hats;
     for (size_t i = 0; i < looks.size(); ++i) {
         hats.insert(looks[i].hat);
-        if (i) EXPECT_GT(looks[i].price, looks[i - 1].price);
+        if (i) {
+            EXPECT_GT(looks[i].price, looks[i - 1].price);
+        }
         for (size_t j = 0; j < i; ++j) {
             const auto &a = looks[i], &b = looks[j];
             const bool sameBuild = a.build.height == b.build.height && a.build.width == b.build.width &&

@@ -77,7 +77,9 @@ TEST_F(InteractiveTest, AHitKnocksTheVictimDownEvenWithoutPushForces) {
         EXPECT_TRUE(victim->col()->enabled());
         Run(0.15f);
         const Vec3 moved = Hips(victim)->transform().position() - before;
-        if (c.forceZ > 0) EXPECT_GT(moved.z, 0.05f) << "pushed along the attacker's forward";
+        if (c.forceZ > 0) {
+            EXPECT_GT(moved.z, 0.05f) << "pushed along the attacker's forward";
+        }
         // Spun by a random torque of at most 15 either way: the ragdoll tumbles and falls.
         EXPECT_LT(Hips(victim)->transform().position().y, before.y);
     }
