@@ -2,7 +2,7 @@
 
 #include "engine/EngineRegistration.h"
 #include "engine/core/ComponentType.h"
-#include "game/control/AspectRaito.h"
+#include "game/control/ScreenFit.h"
 #include "game/control/CameraController.h"
 #include "game/control/Enemy.h"
 #include "game/control/EnemyVision.h"

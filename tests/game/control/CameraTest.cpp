@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
-#include "game/control/AspectRaito.h"
+#include "game/control/ScreenFit.h"
 #include "game/control/CameraController.h"
 #include "game/control/Player.h"
 #include "support/WorldFixture.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Screen fitting: AspectRaito and its AspectFilter records.
 // Fits the camera's orthographic size to the screen's shape once, at start, from a list of
 // aspect filters: the filter whose aspect is nearest the screen's wins (ties: the earlier one).
 #include <string>

@@ -1,4 +1,4 @@
-#include "game/control/AspectRaito.h"
+#include "game/control/ScreenFit.h"
 
 #include <cmath>
 
