@@ -1,6 +1,6 @@
 #include "engine/render/Draw2D.h"
 
-#include "engine/core/World.h"
+#include "engine/render/FrameBatch.h"
 
 #include <algorithm>
 
@@ -20,19 +20,7 @@ int nextPassId = 1;
 } // namespace
 
 Draw2D& Draw2D::Frame() {
-    static Draw2D frame;
-    // The batch belongs to one frame of one World: anything left from an earlier frame (nothing
-    // drew it, as in a headless run) is dropped so it cannot pile up.
-    static uint64_t generation = 0;
-    static long frameCount = -1;
-    if (World* w = World::currentOrNull()) {
-        if (World::generation() != generation || w->time().frameCount != frameCount) {
-            if (frameCount >= 0) frame.Clear();
-            generation = World::generation();
-            frameCount = w->time().frameCount;
-        }
-    }
-    return frame;
+    return CurrentFrameBatch<Draw2D>();
 }
 
 Batch2D& Draw2D::BatchFor(const TexturePtr& texture) {

@@ -1,23 +1,11 @@
 #include "engine/render/DrawWorld.h"
 
-#include "engine/core/World.h"
+#include "engine/render/FrameBatch.h"
 
 namespace engine {
 
 DrawWorld& DrawWorld::Frame() {
-    static DrawWorld frame;
-    // The batch belongs to one frame of one World: anything left from an earlier frame (nothing
-    // drew it, as in a headless run) is dropped so it cannot pile up.
-    static uint64_t generation = 0;
-    static long frameCount = -1;
-    if (World* w = World::currentOrNull()) {
-        if (World::generation() != generation || w->time().frameCount != frameCount) {
-            if (frameCount >= 0) frame.Clear();
-            generation = World::generation();
-            frameCount = w->time().frameCount;
-        }
-    }
-    return frame;
+    return CurrentFrameBatch<DrawWorld>();
 }
 
 void DrawWorld::Quad(const Mat4& world, const Rect& r, const TexturePtr& texture, const Rect& uv,
