@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/DrawWorld.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/Graphic.h"
@@ -34,8 +35,10 @@ UiSystem::UiSystem() {
     World::current().AddHook(HookPhase::PreUpdate, 100, [] {
         if (UiSystem* ui = UiSystem::Find()) ui->events().Process();
     });
-    // Before the renderer collects the frame (world quads are drawn with the scene).
+    // Before the renderer collects the frame (world quads are drawn with the scene). With no
+    // renderer (headless play) nobody would see them, and laying out every name tag is not free.
     World::current().AddHook(HookPhase::Render, -10, [] {
+        if (!FrameRenderer::Active()) return;
         if (UiSystem* ui = UiSystem::Find()) ui->DrawWorldCanvases();
     });
 }
