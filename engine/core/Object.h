@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ObjectLayer.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
@@ -20,7 +21,7 @@ class Object {
 public:
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
+    ObjectLayer layer = 0;
 
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;

@@ -65,9 +65,12 @@ std::vector<Object*> SceneLoader::Build(const Json& doc, const std::string& file
         }
         read("name", o->name);
         read("tag", o->tag);
-        if (read("layer", o->layer) && (o->layer < 0 || o->layer > 31)) {
-            ctx.fieldPath = {"layer"};
-            ctx.Fail("layer must be 0 to 31");
+        if (int layer = o->layer; read("layer", layer)) {
+            if (layer < 0 || layer > 31) {
+                ctx.fieldPath = {"layer"};
+                ctx.Fail("layer must be 0 to 31");
+            }
+            o->layer = layer;
         }
         bool active = true;
         if (read("active", active)) o->SetActive(active);

@@ -377,6 +377,7 @@ void PhysicsSystem::Sync() {
     if (structureDirty_) Resolve();
     PushTransforms();
     syncedChanges_ = Transform::watchedChanges();
+    syncedLayers_ = ObjectLayer::changes();
     if (jointsPending_) CreateJoints();
 }
 
@@ -384,15 +385,9 @@ void PhysicsSystem::SyncForQuery() {
     // Every enemy probes every frame: a walk over every body and collider per probe would make a
     // frame quadratic in fighters.
     if (!structureDirty_ && !activeDirty_ && !jointsPending_ &&
-        Physics::settingsVersion() == settingsVersion_ && Transform::watchedChanges() == syncedChanges_) {
-        bool layers = false;
-        for (auto* b : activeBodies_)
-            for (auto* c : b->colliders_)
-                layers = layers || (c->shape_ && c->object().layer != c->seenLayer_);
-        for (auto* c : staticColliders_)
-            layers = layers || c->object().layer != c->seenLayer_;
-        if (!layers) return;
-    }
+        Physics::settingsVersion() == settingsVersion_ && Transform::watchedChanges() == syncedChanges_ &&
+        ObjectLayer::changes() == syncedLayers_)
+        return;
     Sync();
 }
 

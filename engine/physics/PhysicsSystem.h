@@ -93,6 +93,7 @@ private:
     bool jointsPending_ = false;
     uint64_t settingsVersion_ = ~0ull;
     uint64_t syncedChanges_ = ~0ull; // Transform::watchedChanges() at the last push
+    uint64_t syncedLayers_ = ~0ull;  // ObjectLayer::changes() at the last push
     uint64_t steps_ = 0;
 };
 
