@@ -11,7 +11,7 @@ ENGINE_DEFINE_COMPONENT(AnimationController)
 using engine::Animator;
 
 Animator* AnimationController::animator() const {
-    return GetComponentInChildren<Animator>();
+    return animatorCache_.Get(object());
 }
 
 Interactive* AnimationController::interactive() {

@@ -3,6 +3,7 @@
 // parameters of the character's animator, and carries the attack clip's events back to the
 // fighter's combat code.
 #include "engine/core/Behaviour.h"
+#include "engine/core/ChildComponentCache.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Ref.h"
 
@@ -50,4 +51,5 @@ private:
     static constexpr const char* BeingHit = "BeingHit";
 
     engine::Ref<Interactive> _interactive;
+    mutable engine::ChildComponentCache<engine::Animator> animatorCache_;
 };

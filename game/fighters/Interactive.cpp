@@ -41,7 +41,7 @@ engine::RigidBody* Hips(Character* c) {
 // --- Accessors ---------------------------------------------------------------------------------
 
 Character* Interactive::character() const {
-    return object().GetComponentInChildren<Character>(true);
+    return characterCache_.Get(object(), true);
 }
 
 engine::Object* Interactive::crown() const {

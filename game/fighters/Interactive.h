@@ -5,6 +5,7 @@
 // (animator off, ragdoll simulated, the hips detached and flying). It attacks, takes hits, dies,
 // credits its killer, notices when it lies still on the floor and stands up again.
 #include "engine/core/Behaviour.h"
+#include "engine/core/ChildComponentCache.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -107,6 +108,7 @@ private:
     engine::Ref<AnimationController> _animationController;
     double lastPhysicUpdate = 0;
     engine::Ref<engine::Animator> _Animator;
+    mutable engine::ChildComponentCache<Character> characterCache_;
     int contactAmount = 0;
     bool isWalkingUp = false;
 };
