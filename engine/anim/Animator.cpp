@@ -194,7 +194,7 @@ void Animator::Dispatch(std::span<const AnimationEvent* const> fired) {
     // work from a copy of the list and hold on to the asset the events live in.
     std::vector<const AnimationEvent*> events(fired.begin(), fired.end());
     std::shared_ptr<const AnimatorController> keep = playback_->controllerPtr();
-    std::weak_ptr<char> alive = lifetime().Watch();
+    Lifetime::Watcher alive = lifetime().Watch();
     std::vector<std::pair<Ref<Component>, AnimationEventReceiver*>> receivers;
     for (const AnimationEvent* e : events) {
         receivers.clear();

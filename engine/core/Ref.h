@@ -2,23 +2,69 @@
 // Ref<T>: a weak handle to an Object or a Component. It reads as null once its target has been
 // destroyed (at the end of the frame in which Destroy was called), like the "absent" of the game's
 // rules. Game code keeps Refs across calls, never raw pointers.
-#include <memory>
+#include <cstdint>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
+
+namespace detail {
+// One generation number per live Object or Component, in one array: checking a handle reads a
+// small contiguous table instead of a heap block of its own. Slot 0 is never live. Single-threaded,
+// as the object model is; the table is never freed, so handles stay checkable during shutdown.
+struct LifetimeTable {
+    std::vector<uint32_t> generations{1};
+    std::vector<uint32_t> freeSlots;
+};
+inline LifetimeTable& Lifetimes() {
+    static LifetimeTable* table = new LifetimeTable;
+    return *table;
+}
+} // namespace detail
 
 /// Every Object and Component owns one of these; Refs watch it.
 class Lifetime {
 public:
-    Lifetime() : token_(std::make_shared<char>(0)) {}
+    /// A view of one Lifetime that tells whether it has ended.
+    class Watcher {
+    public:
+        Watcher() = default;
+        bool expired() const { return detail::Lifetimes().generations[slot_] != generation_; }
+
+    private:
+        friend class Lifetime;
+        Watcher(uint32_t slot, uint32_t generation) : slot_(slot), generation_(generation) {}
+        uint32_t slot_ = 0, generation_ = 0;
+    };
+
+    Lifetime() {
+        detail::LifetimeTable& t = detail::Lifetimes();
+        if (t.freeSlots.empty()) {
+            slot_ = static_cast<uint32_t>(t.generations.size());
+            t.generations.push_back(1);
+        } else {
+            slot_ = t.freeSlots.back();
+            t.freeSlots.pop_back();
+        }
+        generation_ = t.generations[slot_];
+    }
     Lifetime(const Lifetime&) : Lifetime() {}
     Lifetime& operator=(const Lifetime&) { return *this; }
-    std::weak_ptr<char> Watch() const { return token_; }
-    void End() { token_.reset(); }
-    bool Alive() const { return token_ != nullptr; }
+    ~Lifetime() { End(); }
+
+    Watcher Watch() const { return Alive() ? Watcher(slot_, generation_) : Watcher(); }
+    void End() {
+        if (!Alive()) return;
+        detail::LifetimeTable& t = detail::Lifetimes();
+        ++t.generations[slot_];
+        if (t.generations[slot_] == 0) t.generations[slot_] = 1; // a wrapped slot never reads as 0
+        t.freeSlots.push_back(slot_);
+        slot_ = 0;
+    }
+    bool Alive() const { return slot_ != 0; }
 
 private:
-    std::shared_ptr<char> token_;
+    uint32_t slot_ = 0, generation_ = 0;
 };
 
 template <class T>
@@ -48,7 +94,7 @@ private:
         return p->lifetime();
     }
     T* ptr_ = nullptr;
-    std::weak_ptr<char> token_;
+    Lifetime::Watcher token_;
 };
 
 } // namespace engine

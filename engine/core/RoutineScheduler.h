@@ -12,7 +12,7 @@ class Behaviour;
 struct RoutineState {
     uint64_t id = 0;
     Behaviour* host = nullptr;
-    std::weak_ptr<char> hostAlive;
+    Lifetime::Watcher hostAlive;
     Routine::Handle root;
     std::coroutine_handle<> leaf; // the innermost suspended routine
     WaitCondition wait;
