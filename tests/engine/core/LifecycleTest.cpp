@@ -105,6 +105,15 @@ TEST_F(LifecycleTest, RefReadsNullOnceItsObjectIsDestroyed) {
     EXPECT_FALSE(ro);
     EXPECT_FALSE(rt);
     EXPECT_TRUE(ro == nullptr);
+
+    // Objects made afterwards reuse the freed liveness slots; the old handles stay null.
+    std::vector<Object*> later;
+    for (int i = 0; i < 8; ++i)
+        later.push_back(Object::Create("later"));
+    EXPECT_FALSE(ro);
+    EXPECT_FALSE(rt);
+    Ref<Object> fresh(later.back());
+    EXPECT_EQ(fresh.get(), later.back());
 }
 
 } // namespace
