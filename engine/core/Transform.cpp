@@ -10,29 +10,35 @@ Transform* Transform::parent() const {
 }
 
 void Transform::MarkDirty() {
-    ++version_;
+    ++localVersion_;
     if (watched_) ++watchedChanges_;
-    // A dirty transform's descendants are dirty too (Refresh cleans ancestors first), so the walk
-    // can stop here.
-    if (dirty_) return;
-    dirty_ = true;
-    for (auto& c : owner_->children())
-        c->transform().MarkDirty();
 }
 
 void Transform::Refresh() const {
-    if (!dirty_) return;
+    // World values are recomputed lazily: when this transform's local values changed, or when the
+    // parent's world values changed since they were computed. A change therefore costs O(1) however
+    // big the subtree below is; a read walks up to the root comparing versions.
     if (const Transform* p = parent()) {
         p->Refresh();
+        if (computedLocal_ == localVersion_ && computedParent_ == p->worldVersion_) return;
         worldRotation_ = glm::normalize(p->worldRotation_ * localRotation_);
         worldScale_ = p->worldScale_ * localScale_;
         worldPosition_ = p->worldPosition_ + p->worldRotation_ * (p->worldScale_ * localPosition_);
+        computedParent_ = p->worldVersion_;
     } else {
+        if (computedLocal_ == localVersion_ && computedParent_ == kNoParent) return;
         worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
+        computedParent_ = kNoParent;
     }
-    dirty_ = false;
+    computedLocal_ = localVersion_;
+    ++worldVersion_;
+}
+
+uint64_t Transform::version() const {
+    Refresh();
+    return worldVersion_;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {

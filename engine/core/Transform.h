@@ -1,6 +1,6 @@
 #pragma once
 // The pose of an Object: local position, rotation and scale relative to the parent, with cached
-// world values recomputed on demand after a change anywhere above.
+// world values recomputed on demand after a change anywhere above (see Refresh).
 #include <cstdint>
 
 #include "engine/core/Ref.h"
@@ -53,8 +53,9 @@ public:
     /// Re-parents the owning Object (see Object::SetParent).
     void SetParent(Transform* parent, bool worldPositionStays = true);
 
-    /// Bumped on every change of this transform's world pose (used by physics to notice moves).
-    uint64_t version() const { return version_; }
+    /// Changes whenever this transform's world pose may have changed, through its own values or an
+    /// ancestor's (used by physics to notice moves).
+    uint64_t version() const;
     /// Makes every later change of this transform (its own or one from above) count in
     /// watchedChanges(). Physics watches the objects of its bodies and colliders and their ancestors.
     void Watch() { watched_ = true; }
@@ -68,16 +69,21 @@ private:
     void MarkDirty();
     void Refresh() const;
 
+    // What a write touches (local values, version, watch flag) sits together; the cached world
+    // values follow.
     Object* owner_;
-    Vec3 localPosition_{0};
+    uint64_t localVersion_ = 1; // bumped on every change of the local values or parent
     Quat localRotation_{1, 0, 0, 0};
-    Vec3 localScale_{1};
-    mutable Vec3 worldPosition_{0};
-    mutable Quat worldRotation_{1, 0, 0, 0};
-    mutable Vec3 worldScale_{1};
-    mutable bool dirty_ = true;
-    uint64_t version_ = 0;
+    Vec3 localPosition_{0};
     bool watched_ = false;
+    Vec3 localScale_{1};
+    static constexpr uint64_t kNoParent = ~0ull;
+    mutable uint64_t computedLocal_ = 0;  // localVersion_ the world values were computed from
+    mutable uint64_t computedParent_ = 0; // the parent's worldVersion_ they were computed from
+    mutable uint64_t worldVersion_ = 0;   // bumped on every recomputation of the world values
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldPosition_{0};
+    mutable Vec3 worldScale_{1};
     inline static uint64_t watchedChanges_ = 0;
 };
 

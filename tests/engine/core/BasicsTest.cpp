@@ -94,4 +94,28 @@ TEST_F(TransformTest, WorldPoseFollowsTheParentAndReparentingKeepsItWhenAsked) {
     EXPECT_NEAR(glm::distance(c->transform().position(), Vec3(0, 5, 0)), 0, 1e-5);
 }
 
+TEST_F(TransformTest, ACachedGrandchildPoseAndVersionFollowEveryChangeAbove) {
+    Object* root = Object::Create("root");
+    Object* mid = Object::Create("mid", root);
+    Object* leaf = Object::Create("leaf", mid);
+    mid->transform().SetLocalPosition({0, 1, 0});
+    leaf->transform().SetLocalPosition({0, 0, 1});
+    EXPECT_NEAR(glm::distance(leaf->transform().position(), Vec3(0, 1, 1)), 0, 1e-5);
+    const uint64_t v0 = leaf->transform().version();
+    EXPECT_EQ(leaf->transform().version(), v0) << "reading changes nothing";
+
+    root->transform().SetPosition({5, 0, 0}); // two levels up, after the leaf was read
+    EXPECT_NE(leaf->transform().version(), v0);
+    EXPECT_NEAR(glm::distance(leaf->transform().position(), Vec3(5, 1, 1)), 0, 1e-5);
+    mid->transform().SetLocalRotation(math::Euler(0, 90, 0));
+    EXPECT_NEAR(glm::distance(leaf->transform().position(), Vec3(6, 1, 0)), 0, 1e-5);
+
+    // Moved under another parent whose world values happen to be as fresh: still recomputed.
+    Object* other = Object::Create("other");
+    other->transform().SetPosition({0, 0, -3});
+    (void)other->transform().position();
+    leaf->SetParent(other, false);
+    EXPECT_NEAR(glm::distance(leaf->transform().position(), Vec3(0, 0, -2)), 0, 1e-5);
+}
+
 } // namespace
