@@ -6,7 +6,10 @@
 // Bullet with the same bodies (capsule roots, kinematic while upright except the player's, and an
 // 11-body ragdoll per fighter kept out of the world as upright fighters keep theirs) plus a crowd of
 // N agents on the same navmesh walking to random points, the agents' positions moved onto the
-// kinematic roots. Game and floor frames alternate so that drift between them cancels.
+// kinematic roots. Whenever a game fighter is knocked down, the floor's fighter of the same index
+// goes down too (root dynamic, ragdoll in the world, jointed and pushed as a hit pushes it) and it
+// stands up when the game's does, so both worlds simulate the same bodies. Game and floor frames
+// alternate so that drift between them cancels.
 //
 // BM_HeadlessMatch: a seeded ten-fighter match on the first arena played to its end by the match
 // runner; game seconds per wall-clock second.
@@ -14,6 +17,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Prefabs.h"
 #include "engine/core/Random.h"
+#include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavGeometry.h"
 #include "engine/nav/NavMeshSettings.h"
@@ -38,10 +42,10 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
-#include <filesystem>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,7 +90,7 @@ Vec3 StartSpot(int i, int n, float side) {
 
 struct GameArena {
     World world;
-    std::vector<Interactive*> fighters;
+    std::vector<Ref<Interactive>> fighters;
 
     GameArena(int n, uint64_t seed) {
         Physics::ResetSettings();
@@ -121,10 +125,11 @@ struct GameArena {
         Object::Create("Bot")->AddComponent<PlayerBot>();
     }
 
-    int Down() const {
-        int down = 0;
-        for (Interactive* f : fighters)
-            down += f->interactiveState != Interactive::InteractiveState::Default;
+    // Which fighters are knocked down (or dead and falling) right now.
+    std::vector<bool> DownFlags() const {
+        std::vector<bool> down;
+        for (const Ref<Interactive>& f : fighters)
+            down.push_back(!f || f->interactiveState != Interactive::InteractiveState::Default);
         return down;
     }
 
@@ -168,7 +173,15 @@ struct FloorArena {
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
     std::unique_ptr<btCollisionObject> ground;
     std::unique_ptr<NavRuntime> nav;
+    // One fighter's ragdoll: its bodies with their start offsets from the root, and its joints.
+    struct Ragdoll {
+        std::vector<btRigidBody*> bodies;
+        std::vector<btVector3> offsets;
+        std::vector<btTypedConstraint*> joints;
+        bool down = false;
+    };
     std::vector<btRigidBody*> roots;
+    std::vector<Ragdoll> ragdolls;
     std::vector<int> agents;
     std::vector<Vec3> targets;
     Vec3 rootCenter{0};
@@ -209,6 +222,8 @@ struct FloorArena {
     }
 
     ~FloorArena() {
+        for (auto& j : joints)
+            world.removeConstraint(j.get());
         for (auto& b : bodies)
             if (b->isInWorld()) world.removeRigidBody(b.get());
         world.removeCollisionObject(ground.get());
@@ -242,6 +257,7 @@ struct FloorArena {
         }
         world.addRigidBody(root, 1 << kLayer, ~(1 << kLayer));
 
+        Ragdoll doll;
         Vec3 pivots[HumanoidRig::BoneCount];
         btRigidBody* bones[HumanoidRig::BoneCount] = {};
         for (int b = 0; b < HumanoidRig::BoneCount; ++b) {
@@ -255,6 +271,8 @@ struct FloorArena {
             else
                 shapes.push_back(std::make_unique<btCapsuleShape>(c.radius, c.height - 2 * c.radius));
             bones[b] = Body(shapes.back().get(), s.mass, Bt(pivots[b] + c.center));
+            doll.bodies.push_back(bones[b]);
+            doll.offsets.push_back(Bt(pivots[b] + c.center - (base + rig.capsuleCenter)));
             if (s.parent < 0) continue;
             const Vec3 parentCenter = pivots[s.parent] + rig.bones[s.parent].collider.center;
             btTransform frameA(btQuaternion::getIdentity(), Bt(-c.center));
@@ -266,9 +284,81 @@ struct FloorArena {
                 j->setLimit(a, 0, 0);
                 j->setLimit(3 + a, s.joint.low[a] * d, s.joint.high[a] * d);
             }
+            doll.joints.push_back(j.get());
             joints.push_back(std::move(j)); // out of the world with its bodies
         }
+        ragdolls.push_back(std::move(doll));
         return root;
+    }
+
+    // A hit: the root turns dynamic and light, the ragdoll joins the world around it, and both are
+    // pushed for one step as the game pushes a victim (forward 75 N, up 5 N, a random spin).
+    void KnockDown(size_t i) {
+        Ragdoll& d = ragdolls[i];
+        btRigidBody* root = roots[i];
+        const btVector3 at = root->getWorldTransform().getOrigin();
+        const btVector3 forward(rng.Next(-1, 1), 0, rng.Next(-1, 1));
+        const btVector3 force = forward.normalized() * 75.f + btVector3(0, 5, 0);
+        const btVector3 spin = btVector3(rng.Next(-1, 1), rng.Next(-1, 1), rng.Next(-1, 1)) * 15.f;
+        if (i != 0) {
+            root->setCollisionFlags(root->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            world.removeRigidBody(root); // re-added so that the world sees it as dynamic
+            world.addRigidBody(root, 1 << kLayer, ~(1 << kLayer));
+        }
+        btVector3 inertia(0, 0, 0);
+        root->getCollisionShape()->calculateLocalInertia(1, inertia);
+        root->setMassProps(1, inertia);
+        root->setLinearVelocity(btVector3(0, 0, 0));
+        root->activate(true);
+        for (size_t b = 0; b < d.bodies.size(); ++b) {
+            btRigidBody* body = d.bodies[b];
+            body->setWorldTransform(btTransform(btQuaternion::getIdentity(), at + d.offsets[b]));
+            body->setLinearVelocity(btVector3(0, 0, 0));
+            body->setAngularVelocity(btVector3(0, 0, 0));
+            body->clearForces();
+            world.addRigidBody(body, 1 << kLayer, ~(1 << kLayer));
+        }
+        for (btTypedConstraint* j : d.joints)
+            world.addConstraint(j, true);
+        for (btRigidBody* body : d.bodies) {
+            body->applyTorque(spin);
+            body->applyForce(force, btVector3(0, 1, 0) + at - body->getWorldTransform().getOrigin());
+        }
+        root->applyTorque(spin);
+        root->applyForce(force, btVector3(0, 1, 0));
+        d.down = true;
+    }
+
+    // Standing up: the ragdoll leaves the world and the root is kinematic (the player's: heavy) again.
+    void StandUp(size_t i) {
+        Ragdoll& d = ragdolls[i];
+        for (btTypedConstraint* j : d.joints)
+            world.removeConstraint(j);
+        for (btRigidBody* body : d.bodies)
+            world.removeRigidBody(body);
+        btRigidBody* root = roots[i];
+        root->setLinearVelocity(btVector3(0, 0, 0));
+        root->setAngularVelocity(btVector3(0, 0, 0));
+        if (i == 0) {
+            btVector3 inertia(0, 0, 0);
+            root->getCollisionShape()->calculateLocalInertia(50, inertia);
+            root->setMassProps(50, inertia);
+        } else {
+            root->setMassProps(0, btVector3(0, 0, 0));
+            root->setCollisionFlags(root->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            world.removeRigidBody(root);
+            world.addRigidBody(root, 1 << kLayer, ~(1 << kLayer));
+            root->setActivationState(DISABLE_DEACTIVATION);
+        }
+        d.down = false;
+    }
+
+    // Knocks down and stands up fighters so that the same ones are down as in the game.
+    void Mirror(const std::vector<bool>& down) {
+        for (size_t i = 0; i < ragdolls.size() && i < down.size(); ++i) {
+            if (down[i] && !ragdolls[i].down) KnockDown(i);
+            if (!down[i] && ragdolls[i].down) StandUp(i);
+        }
     }
 
     void Frame() {
@@ -285,6 +375,7 @@ struct FloorArena {
             nav->Update(kFrame);
             for (size_t i = 0; i < roots.size(); ++i) {
                 if (agents[i] < 0) continue;
+                if (ragdolls[i].down) continue; // thrown: physics moves it
                 const NavAgentState st = nav->AgentState(agents[i]);
                 btRigidBody* root = roots[i];
                 if (i == 0) { // the player walks by its velocity
@@ -317,10 +408,12 @@ void BM_MatchFrame(benchmark::State& state) {
         FloorArena floor(n);
         for (int f = 0; f < warmup; ++f) {
             game.Frame();
+            floor.Mirror(game.DownFlags());
             floor.Frame();
         }
         long down = 0;
         for (int f = 0; f < timed; ++f) {
+            floor.Mirror(game.DownFlags()); // untimed: the floor takes the game's state changes
             const auto t0 = std::chrono::steady_clock::now();
             if (f % 2 == 0) {
                 game.Frame();
@@ -337,7 +430,8 @@ void BM_MatchFrame(benchmark::State& state) {
                 floorMs += Ms(t1 - t0);
                 gameMs += Ms(t2 - t1);
             }
-            down += game.Down();
+            for (bool d : game.DownFlags())
+                down += d;
         }
         gameMs /= timed;
         floorMs /= timed;
