@@ -34,12 +34,22 @@ RaycastHit ToHit(PhysicsSystem& sys, const ShapeHit& h) {
     return r;
 }
 
-std::vector<Collider*> ToColliders(PhysicsSystem& sys, const std::vector<PhysicsShape*>& shapes) {
-    std::vector<Collider*> out;
+void ToColliders(PhysicsSystem& sys, const std::vector<PhysicsShape*>& shapes, std::vector<Collider*>& out) {
+    out.clear();
     out.reserve(shapes.size());
     for (auto* s : shapes)
         if (Collider* c = sys.ColliderOf(s)) out.push_back(c);
-    return out;
+}
+
+// Engine-side results of the queries, reused by every call (queries never nest).
+struct QueryScratch {
+    std::vector<ShapeHit> hits;
+    std::vector<PhysicsShape*> shapes;
+};
+
+QueryScratch& Scratch() {
+    thread_local QueryScratch scratch;
+    return scratch;
 }
 
 } // namespace
@@ -108,27 +118,55 @@ std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direc
 
 std::vector<RaycastHit> Physics::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
                                                float maxDistance, LayerMask layerMask) {
-    PhysicsSystem& sys = PhysicsSystem::Get();
-    sys.SyncForQuery();
     std::vector<RaycastHit> out;
-    for (const auto& h :
-         sys.world().SphereCastAll(origin, radius, direction, maxDistance, layerMask, queriesHitTriggers))
-        out.push_back(ToHit(sys, h));
+    SphereCastNonAlloc(origin, radius, direction, out, maxDistance, layerMask);
     return out;
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, LayerMask layerMask) {
-    PhysicsSystem& sys = PhysicsSystem::Get();
-    sys.SyncForQuery();
-    return ToColliders(sys, sys.world().OverlapSphere(center, radius, layerMask, queriesHitTriggers));
+    std::vector<Collider*> out;
+    OverlapSphereNonAlloc(center, radius, out, layerMask);
+    return out;
 }
 
 std::vector<Collider*> Physics::OverlapBox(const Vec3& center, const Vec3& halfExtents,
                                            const Quat& orientation, LayerMask layerMask) {
+    std::vector<Collider*> out;
+    OverlapBoxNonAlloc(center, halfExtents, out, orientation, layerMask);
+    return out;
+}
+
+int Physics::SphereCastNonAlloc(const Vec3& origin, float radius, const Vec3& direction,
+                                std::vector<RaycastHit>& results, float maxDistance, LayerMask layerMask) {
     PhysicsSystem& sys = PhysicsSystem::Get();
     sys.SyncForQuery();
-    return ToColliders(
-        sys, sys.world().OverlapBox(center, halfExtents, orientation, layerMask, queriesHitTriggers));
+    std::vector<ShapeHit>& hits = Scratch().hits;
+    sys.world().SphereCastAll(origin, radius, direction, maxDistance, layerMask, queriesHitTriggers, hits);
+    results.clear();
+    results.reserve(hits.size());
+    for (const auto& h : hits)
+        results.push_back(ToHit(sys, h));
+    return static_cast<int>(results.size());
+}
+
+int Physics::OverlapSphereNonAlloc(const Vec3& center, float radius, std::vector<Collider*>& results,
+                                   LayerMask layerMask) {
+    PhysicsSystem& sys = PhysicsSystem::Get();
+    sys.SyncForQuery();
+    std::vector<PhysicsShape*>& shapes = Scratch().shapes;
+    sys.world().OverlapSphere(center, radius, layerMask, queriesHitTriggers, shapes);
+    ToColliders(sys, shapes, results);
+    return static_cast<int>(results.size());
+}
+
+int Physics::OverlapBoxNonAlloc(const Vec3& center, const Vec3& halfExtents, std::vector<Collider*>& results,
+                                const Quat& orientation, LayerMask layerMask) {
+    PhysicsSystem& sys = PhysicsSystem::Get();
+    sys.SyncForQuery();
+    std::vector<PhysicsShape*>& shapes = Scratch().shapes;
+    sys.world().OverlapBox(center, halfExtents, orientation, layerMask, queriesHitTriggers, shapes);
+    ToColliders(sys, shapes, results);
+    return static_cast<int>(results.size());
 }
 
 } // namespace engine

@@ -61,6 +61,19 @@ public:
                                              const Quat& orientation = Quat(1, 0, 0, 0),
                                              LayerMask layerMask = AllLayers);
 
+    /// SphereCastAll, OverlapSphere and OverlapBox into a caller's list (cleared first, same order),
+    /// for probes made every frame: a list kept by the caller makes no heap allocation per call.
+    /// Return the number of results.
+    static int SphereCastNonAlloc(const Vec3& origin, float radius, const Vec3& direction,
+                                  std::vector<RaycastHit>& results,
+                                  float maxDistance = std::numeric_limits<float>::infinity(),
+                                  LayerMask layerMask = DefaultRaycastLayers);
+    static int OverlapSphereNonAlloc(const Vec3& center, float radius, std::vector<Collider*>& results,
+                                     LayerMask layerMask = AllLayers);
+    static int OverlapBoxNonAlloc(const Vec3& center, const Vec3& halfExtents,
+                                  std::vector<Collider*>& results, const Quat& orientation = Quat(1, 0, 0, 0),
+                                  LayerMask layerMask = AllLayers);
+
     /// Project settings version, bumped by every change (the physics system re-reads them).
     static uint64_t settingsVersion();
 };

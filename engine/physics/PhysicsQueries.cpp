@@ -18,6 +18,33 @@ bool GroupMatches(const btBroadphaseProxy* proxy, LayerMask mask) {
     return (uint32_t(proxy->m_collisionFilterGroup) & mask) != 0;
 }
 
+bool InSkip(const std::vector<PhysicsShape*>* skip, const PhysicsShape* s) {
+    return skip &&
+           std::binary_search(skip->begin(), skip->end(), s,
+                              [](const PhysicsShape* a, const PhysicsShape* b) { return a->id < b->id; });
+}
+
+// Before any narrow-phase work: can the object report a shape that the query keeps (accepted and
+// not in `skip`, sorted by id)? An object whose every shape would be dropped afterwards is not
+// tested at all, which leaves the results as they are.
+bool CanReport(const btBroadphaseProxy* proxy, LayerMask mask, bool triggers,
+               const std::vector<PhysicsShape*>* skip = nullptr) {
+    if (!GroupMatches(proxy, mask)) return false;
+    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!obj) return false;
+    auto keeps = [&](const PhysicsShape* s) {
+        return PhysicsWorld::Impl::Accept(s, mask, triggers) && !InSkip(skip, s);
+    };
+    if (obj->getUserIndex() == kStaticTag)
+        return keeps(static_cast<const PhysicsShape*>(obj->getUserPointer()));
+    if (obj->getUserIndex() != kBodyTag) return false;
+    const auto* body = static_cast<const PhysicsBody*>(obj->getUserPointer());
+    if (!body->usesCompound) return !body->children.empty() && keeps(body->children[0]);
+    for (const PhysicsShape* s : body->children)
+        if (keeps(s)) return true;
+    return false;
+}
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
     const PhysicsWorld::Impl& w;
     LayerMask mask;
@@ -27,7 +54,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 
     RayCallback(const PhysicsWorld::Impl& w_, LayerMask m, bool t) : w(w_), mask(m), triggers(t) {}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return GroupMatches(proxy, mask); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return CanReport(proxy, mask, triggers); }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -51,20 +78,23 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     const PhysicsWorld::Impl& w;
     LayerMask mask;
     bool triggers;
-    std::vector<ShapeHit> hits; // nearest per shape, fraction in distance until scaled
+    std::vector<ShapeHit>& hits; // nearest per shape, fraction in distance until scaled
     const std::vector<PhysicsShape*>& skip;
 
-    SweepCallback(const PhysicsWorld::Impl& w_, LayerMask m, bool t, const std::vector<PhysicsShape*>& s)
-        : w(w_), mask(m), triggers(t), skip(s) {}
+    SweepCallback(const PhysicsWorld::Impl& w_, LayerMask m, bool t, const std::vector<PhysicsShape*>& s,
+                  std::vector<ShapeHit>& out)
+        : w(w_), mask(m), triggers(t), hits(out), skip(s) {}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return GroupMatches(proxy, mask); }
+    // Shapes that overlap the sphere at the origin are reported at distance 0 already.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return CanReport(proxy, mask, triggers, &skip);
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         PhysicsShape* s = w.Resolve(r.m_hitCollisionObject, index);
         if (!PhysicsWorld::Impl::Accept(s, mask, triggers)) return m_closestHitFraction;
-        if (std::binary_search(skip.begin(), skip.end(), s, [](auto* a, auto* b) { return a->id < b->id; }))
-            return m_closestHitFraction;
+        if (InSkip(&skip, s)) return m_closestHitFraction;
         btVector3 n = normalInWorldSpace
                           ? r.m_hitNormalLocal
                           : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -82,12 +112,13 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* query;
     LayerMask mask;
     bool triggers;
-    std::vector<PhysicsShape*> found;
+    std::vector<PhysicsShape*>& found;
 
-    OverlapCallback(const PhysicsWorld::Impl& w_, const btCollisionObject* q, LayerMask m, bool t)
-        : w(w_), query(q), mask(m), triggers(t) {}
+    OverlapCallback(const PhysicsWorld::Impl& w_, const btCollisionObject* q, LayerMask m, bool t,
+                    std::vector<PhysicsShape*>& out)
+        : w(w_), query(q), mask(m), triggers(t), found(out) {}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return GroupMatches(proxy, mask); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return CanReport(proxy, mask, triggers); }
 
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                              const btCollisionObjectWrapper* w1, int, int i1) override {
@@ -106,19 +137,30 @@ bool ById(const PhysicsShape* a, const PhysicsShape* b) {
     return a->id < b->id;
 }
 
+// Scratch lists of the sweep, reused by every query (queries never nest).
+struct SweepScratch {
+    std::vector<PhysicsShape*> initial;
+    std::vector<ShapeHit> swept;
+};
+
+SweepScratch& Scratch() {
+    thread_local SweepScratch scratch;
+    return scratch;
+}
+
 } // namespace
 
-std::vector<PhysicsShape*> PhysicsWorld::Impl::Overlap(btConvexShape& shape, const btTransform& pose,
-                                                       LayerMask mask, bool hitTriggers) {
+void PhysicsWorld::Impl::Overlap(btConvexShape& shape, const btTransform& pose, LayerMask mask,
+                                 bool hitTriggers, std::vector<PhysicsShape*>& out) {
+    out.clear();
     Flush();
     FreshenAabbs();
     btCollisionObject query;
     query.setCollisionShape(&shape);
     query.setWorldTransform(pose);
-    OverlapCallback cb(*this, &query, mask, hitTriggers);
+    OverlapCallback cb(*this, &query, mask, hitTriggers, out);
     world.contactTest(&query, cb);
-    std::sort(cb.found.begin(), cb.found.end(), ById);
-    return std::move(cb.found);
+    std::sort(out.begin(), out.end(), ById);
 }
 
 std::optional<ShapeHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
@@ -137,24 +179,27 @@ std::optional<ShapeHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& di
     return ShapeHit{cb.best, origin + dir * (dist * f), glm::normalize(from_bt(cb.normal)), dist * f};
 }
 
-std::vector<ShapeHit> PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
-                                                  float maxDistance, LayerMask mask, bool hitTriggers) {
-    std::vector<ShapeHit> out;
+void PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                                 LayerMask mask, bool hitTriggers, std::vector<ShapeHit>& out) {
+    out.clear();
     float len = glm::length(direction);
-    if (!(len > 1e-6f) || !(radius > 0.f) || !(maxDistance >= 0.f) || mask == 0) return out;
+    if (!(len > 1e-6f) || !(radius > 0.f) || !(maxDistance >= 0.f) || mask == 0) return;
     Vec3 dir = direction / len;
     float dist = std::min(maxDistance, kMaxQueryDistance);
     btSphereShape sphere(radius);
-    std::vector<PhysicsShape*> initial =
-        impl_->Overlap(sphere, btTransform(btQuaternion::getIdentity(), to_bt(origin)), mask, hitTriggers);
+    SweepScratch& scratch = Scratch();
+    std::vector<PhysicsShape*>& initial = scratch.initial;
+    impl_->Overlap(sphere, btTransform(btQuaternion::getIdentity(), to_bt(origin)), mask, hitTriggers,
+                   initial);
     for (auto* s : initial)
         out.push_back({s, Vec3(0.f), -dir, 0.f});
     if (dist > 0.f) {
-        SweepCallback cb(*impl_, mask, hitTriggers, initial);
+        std::vector<ShapeHit>& swept = scratch.swept;
+        swept.clear();
+        SweepCallback cb(*impl_, mask, hitTriggers, initial, swept);
         impl_->world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), to_bt(origin)),
                                      btTransform(btQuaternion::getIdentity(), to_bt(origin + dir * dist)),
                                      cb);
-        std::vector<ShapeHit> swept = std::move(cb.hits);
         for (auto& h : swept)
             h.distance *= dist;
         std::sort(swept.begin(), swept.end(), [](const ShapeHit& a, const ShapeHit& b) {
@@ -162,25 +207,46 @@ std::vector<ShapeHit> PhysicsWorld::SphereCastAll(const Vec3& origin, float radi
         });
         out.insert(out.end(), swept.begin(), swept.end());
     }
+}
+
+std::vector<ShapeHit> PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
+                                                  float maxDistance, LayerMask mask, bool hitTriggers) {
+    std::vector<ShapeHit> out;
+    SphereCastAll(origin, radius, direction, maxDistance, mask, hitTriggers, out);
     return out;
+}
+
+void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, LayerMask mask, bool hitTriggers,
+                                 std::vector<PhysicsShape*>& out) {
+    out.clear();
+    if (!(radius > 0.f) || mask == 0) return;
+    btSphereShape sphere(radius);
+    impl_->Overlap(sphere, btTransform(btQuaternion::getIdentity(), to_bt(center)), mask, hitTriggers, out);
 }
 
 std::vector<PhysicsShape*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, LayerMask mask,
                                                        bool hitTriggers) {
-    if (!(radius > 0.f) || mask == 0) return {};
-    btSphereShape sphere(radius);
-    return impl_->Overlap(sphere, btTransform(btQuaternion::getIdentity(), to_bt(center)), mask, hitTriggers);
+    std::vector<PhysicsShape*> out;
+    OverlapSphere(center, radius, mask, hitTriggers, out);
+    return out;
+}
+
+void PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                              LayerMask mask, bool hitTriggers, std::vector<PhysicsShape*>& out) {
+    out.clear();
+    Vec3 h = glm::abs(halfExtents);
+    if (!(h.x > 0.f && h.y > 0.f && h.z > 0.f) || mask == 0) return;
+    btBoxShape box(to_bt(h));
+    float minHalf = std::min({h.x, h.y, h.z});
+    if (minHalf < 0.04f) box.setMargin(minHalf * 0.5f);
+    impl_->Overlap(box, btTransform(to_bt(glm::normalize(rotation)), to_bt(center)), mask, hitTriggers, out);
 }
 
 std::vector<PhysicsShape*> PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& halfExtents,
                                                     const Quat& rotation, LayerMask mask, bool hitTriggers) {
-    Vec3 h = glm::abs(halfExtents);
-    if (!(h.x > 0.f && h.y > 0.f && h.z > 0.f) || mask == 0) return {};
-    btBoxShape box(to_bt(h));
-    float minHalf = std::min({h.x, h.y, h.z});
-    if (minHalf < 0.04f) box.setMargin(minHalf * 0.5f);
-    return impl_->Overlap(box, btTransform(to_bt(glm::normalize(rotation)), to_bt(center)), mask,
-                          hitTriggers);
+    std::vector<PhysicsShape*> out;
+    OverlapBox(center, halfExtents, rotation, mask, hitTriggers, out);
+    return out;
 }
 
 } // namespace engine

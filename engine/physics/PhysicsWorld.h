@@ -136,6 +136,13 @@ public:
                                              bool hitTriggers);
     std::vector<PhysicsShape*> OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
                                           LayerMask mask, bool hitTriggers);
+    /// The same queries into a caller's list (cleared first), which keeps its storage between calls.
+    void SphereCastAll(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                       LayerMask mask, bool hitTriggers, std::vector<ShapeHit>& out);
+    void OverlapSphere(const Vec3& center, float radius, LayerMask mask, bool hitTriggers,
+                       std::vector<PhysicsShape*>& out);
+    void OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation, LayerMask mask,
+                    bool hitTriggers, std::vector<PhysicsShape*>& out);
 
     int BodyCount() const;
     int BodiesInWorld() const; ///< bodies currently in the Bullet world

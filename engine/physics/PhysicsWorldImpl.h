@@ -154,8 +154,9 @@ struct PhysicsWorld::Impl {
     void AttachShape(PhysicsShape& s, PhysicsBody* body);
     void Bury(std::unique_ptr<PhysicsShape> s);
     void CollectContacts();
-    std::vector<PhysicsShape*> Overlap(btConvexShape& shape, const btTransform& pose, LayerMask mask,
-                                       bool hitTriggers);
+    /// Shapes touching `shape` at `pose`, by id, into `out` (cleared first).
+    void Overlap(btConvexShape& shape, const btTransform& pose, LayerMask mask, bool hitTriggers,
+                 std::vector<PhysicsShape*>& out);
 };
 
 } // namespace engine

@@ -182,6 +182,33 @@ TEST_F(PhysicsComponentsTest, QueriesFollowTheLayerMaskAndTheTriggerSetting) {
     EXPECT_TRUE(Physics::SphereCastAll({0, 1, 0}, 0.1f, {0, 0, 1}, 10, ~(1u << 2)).empty());
 }
 
+TEST_F(PhysicsComponentsTest, ProbesIntoAKeptListMatchTheAllocatingFormsAndReplaceWhatItHeld) {
+    Object* near = Box("Near", {0, 1, 2});
+    Object* far = Box("Far", {0, 1, 5}, true);
+    auto* nearCol = near->GetComponent<BoxCollider>();
+    auto* farCol = far->GetComponent<BoxCollider>();
+    Step(1, 0.02f);
+
+    std::vector<RaycastHit> hits(3); // stale entries must go
+    EXPECT_EQ(Physics::SphereCastNonAlloc({0, 1, 0}, 0.1f, {0, 0, 1}, hits, 10), 2);
+    const auto all = Physics::SphereCastAll({0, 1, 0}, 0.1f, {0, 0, 1}, 10);
+    ASSERT_EQ(hits.size(), all.size());
+    for (size_t i = 0; i < hits.size(); ++i) {
+        EXPECT_EQ(hits[i].collider, all[i].collider);
+        EXPECT_EQ(hits[i].distance, all[i].distance);
+    }
+    EXPECT_EQ(hits[0].collider, nearCol);
+    EXPECT_EQ(hits[1].collider, farCol);
+
+    std::vector<Collider*> found{farCol};
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 1, 2.5f}, 0.2f, found), 1);
+    EXPECT_EQ(found, (std::vector<Collider*>{nearCol}));
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 1, 3.5f}, {0.2f, 0.2f, 2}, found), 2);
+    EXPECT_EQ(found, Physics::OverlapBox({0, 1, 3.5f}, {0.2f, 0.2f, 2}));
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 1, 9}, 0.2f, found), 0);
+    EXPECT_TRUE(found.empty());
+}
+
 TEST_F(PhysicsComponentsTest, IgnoredLayerPairsPassThroughEachOther) {
     Physics::IgnoreLayerCollision(0, 9);
     Object* ghost = Box("ghost", {0, 2, 0});

@@ -336,6 +336,35 @@ TEST_F(PhysicsFixture, CompoundChildShapesMoveWithTheirBody) {
     EXPECT_NEAR(ray->distance, 2.7f, 0.01f);
 }
 
+TEST_F(PhysicsFixture, ABodyWithATriggerShapeIsStillSeenThroughItsSolidShape) {
+    BodySettings bs;
+    bs.pose = At({0, 3, 0});
+    bs.useGravity = false;
+    PhysicsBody* body = w.CreateBody(bs);
+    PhysicsShape* zone = w.CreateShape(body, Box(Vec3(0.4f)), At({0, 0, 0}), 0, true);
+    PhysicsShape* solid = w.CreateShape(body, Box(Vec3(0.4f)), At({0, 0, 1}), 0, false);
+    // Each query along the body's length meets the trigger first, then the solid shape.
+    for (bool triggers : {false, true}) {
+        SCOPED_TRACE(triggers);
+        auto ray = w.Raycast({0, 3, -2}, {0, 0, 1}, 10, 1u, triggers);
+        ASSERT_TRUE(ray.has_value());
+        EXPECT_EQ(ray->shape, triggers ? zone : solid);
+        auto sweep = w.SphereCastAll({0, 3, -2}, 0.1f, {0, 0, 1}, 10, 1u, triggers);
+        ASSERT_EQ(sweep.size(), triggers ? 2u : 1u);
+        EXPECT_EQ(sweep.back().shape, solid);
+        auto overlap = w.OverlapBox({0, 3, 0.5f}, {0.1f, 0.1f, 1}, Quat(1, 0, 0, 0), 1u, triggers);
+        EXPECT_EQ(overlap,
+                  triggers ? (std::vector<PhysicsShape*>{zone, solid}) : (std::vector<PhysicsShape*>{solid}));
+    }
+    // Started inside the trigger: reported at distance 0, then the solid shape by its distance.
+    auto inside = w.SphereCastAll({0, 3, 0}, 0.1f, {0, 0, 1}, 5, 1u, true);
+    ASSERT_EQ(inside.size(), 2u);
+    EXPECT_EQ(inside[0].shape, zone);
+    EXPECT_EQ(inside[0].distance, 0.f);
+    EXPECT_EQ(inside[1].shape, solid);
+    EXPECT_NEAR(inside[1].distance, 0.7f, 0.02f);
+}
+
 TEST_F(PhysicsFixture, HingeSpringDrivesTheJointToItsTargetWithinLimits) {
     BodySettings bs;
     bs.pose = At({0, 5, 0});
