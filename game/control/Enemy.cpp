@@ -138,10 +138,10 @@ void Enemy::SelfAttack() {
         return;
     lastAttackedTime = now;
     const Vec3 position = transform().position();
-    const std::vector<engine::Collider*> found = engine::Physics::OverlapSphere(position, visionRadius);
+    engine::Physics::OverlapSphereNonAlloc(position, visionRadius, nearby_);
     if (auto gizmos = Vesk::GizmosSimulator::instance)
         gizmos->DrawWireSphere(position, 1, engine::Color::Blue());
-    for (engine::Collider* c : found)
+    for (engine::Collider* c : nearby_)
         if (OtherFighter(*this, c)) {
             MoveToTarget(c->transform().position());
             return;
@@ -152,11 +152,11 @@ void Enemy::AttackIfNearbyTargetExist() {
     if (state == State::BeingAttack || !sight) return;
     const Vec3 position = transform().position();
     const Vec3 direction = sight->transform().right();
-    const auto hits =
-        engine::Physics::SphereCastAll(position, kStrikeRadius, direction, kStrikeLength, kStrikeLayers);
+    engine::Physics::SphereCastNonAlloc(position, kStrikeRadius, direction, strikeHits_, kStrikeLength,
+                                        kStrikeLayers);
     if (auto gizmos = Vesk::GizmosSimulator::instance)
         gizmos->DrawRay(position, direction * kStrikeLength, engine::Color::Yellow());
-    for (const engine::RaycastHit& hit : hits) {
+    for (const engine::RaycastHit& hit : strikeHits_) {
         Interactive* target = OtherFighter(*this, hit.collider);
         if (!target) continue;
         if (target->interactiveState == Interactive::InteractiveState::BeingAttack) return;
@@ -171,7 +171,8 @@ void Enemy::TrackingPosition() {
     if (glm::length(position - lastPos) <= kStillDistance) {
         if (++standFrame >= kStillFrames) {
             standFrame = 0;
-            const auto below = engine::Physics::OverlapSphere(position - Vec3(0, 1, 0), kGroundProbeRadius);
+            engine::Physics::OverlapSphereNonAlloc(position - Vec3(0, 1, 0), kGroundProbeRadius, nearby_);
+            const std::vector<engine::Collider*>& below = nearby_;
             if (below.size() < 2) {
                 FallenDown();
             } else {

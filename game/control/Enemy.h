@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "engine/physics/Physics.h"
 
 #include <vector>
 
@@ -65,4 +66,7 @@ private:
 
     engine::Ref<engine::NavAgent> navMeshAgent_;
     engine::Ref<EnemyAnimation> enemyAnimation_;
+    // Results of the probes, kept between frames so that probing allocates nothing.
+    std::vector<engine::RaycastHit> strikeHits_;
+    std::vector<engine::Collider*> nearby_;
 };
