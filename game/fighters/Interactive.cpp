@@ -1,6 +1,8 @@
 #include "game/fighters/Interactive.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
@@ -28,6 +30,7 @@ constexpr float kAirMass = 1;
 constexpr double kProbeInterval = 0.05; // seconds of real time between ground probes
 constexpr float kFinishProbeLength = 1.0f;
 constexpr float kGroundProbeLength = 0.5f;
+constexpr float kProbeCutSlack = 1e-3f;     // metres either side of the short probe's end
 constexpr engine::LayerMask kProbeMask = 1; // the default layer: floors and kill zones
 constexpr float kWokeSpeed = 2.5f;          // the stand-up blend lasts 1 / 2.5 s
 
@@ -280,9 +283,20 @@ void Interactive::GroundProbe() {
     const Vec3 down(0, -1, 0);
     if (auto* g = Vesk::GizmosSimulator::instance.get())
         g->DrawRay(origin, down * kGroundProbeLength, engine::Color::Black(), 1.f);
-    if (auto hit = engine::Physics::Raycast(origin, down, kFinishProbeLength, kProbeMask))
-        if (hit->collider && hit->collider->object().CompareTag("Finish")) Die();
-    auto hit = engine::Physics::Raycast(origin, down, kGroundProbeLength, kProbeMask);
+    auto far = engine::Physics::Raycast(origin, down, kFinishProbeLength, kProbeMask);
+    bool died = false;
+    if (far && far->collider && far->collider->object().CompareTag("Finish")) {
+        Die();
+        died = true;
+    }
+    // The short probe is the long one cut at kGroundProbeLength: the same nearest hit when that
+    // lies clearly inside it, none when it lies clearly beyond or there is none. A hit close to the
+    // cut (where rounding may decide) or a death in between asks the world again.
+    std::optional<engine::RaycastHit> hit;
+    if (died || (far && std::abs(far->distance - kGroundProbeLength) <= kProbeCutSlack))
+        hit = engine::Physics::Raycast(origin, down, kGroundProbeLength, kProbeMask);
+    else if (far && far->distance < kGroundProbeLength)
+        hit = far;
     if (!hit) {
         contactAmount = 0;
     } else if (interactiveState == InteractiveState::BeingAttack && !isWalkingUp && hit->collider &&
