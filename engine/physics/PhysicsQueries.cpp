@@ -107,28 +107,126 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     }
 };
 
+// Whether a sphere touches a sphere, box or capsule, decided from the same cores and margins that
+// Bullet's narrow phase measures (a point, a box shrunk by its margin, a segment), so that the
+// answer is Bullet's. Close calls, shapes whose cores meet (where Bullet switches to a penetration
+// solver) and other shape types are left to Bullet.
+enum class Contact { Touch, Apart, Unsure };
+
+bool analyticOverlaps = true;
+
+Contact SphereContact(const btCollisionShape* shape, const btTransform& pose, const btVector3& center,
+                      btScalar radius) {
+    const btVector3 local = pose.invXform(center);
+    btScalar core = 0, margins = radius; // distance between the cores, sum of the margins
+    switch (shape->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+        core = local.length();
+        margins += static_cast<const btSphereShape*>(shape)->getRadius();
+        break;
+    case BOX_SHAPE_PROXYTYPE: {
+        const auto* box = static_cast<const btBoxShape*>(shape);
+        const btVector3& inner = box->getHalfExtentsWithoutMargin();
+        const btVector3 out(std::max(btFabs(local.x()) - inner.x(), btScalar(0)),
+                            std::max(btFabs(local.y()) - inner.y(), btScalar(0)),
+                            std::max(btFabs(local.z()) - inner.z(), btScalar(0)));
+        core = out.length();
+        margins += box->getMargin();
+        break;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+        const int axis = capsule->getUpAxis();
+        const btScalar half = capsule->getHalfHeight();
+        btVector3 onSegment(0, 0, 0);
+        onSegment[axis] = std::clamp(local[axis], -half, half);
+        core = (local - onSegment).length();
+        margins += capsule->getRadius();
+        break;
+    }
+    default:
+        return Contact::Unsure;
+    }
+    const btScalar slack = btScalar(1e-3) * (1 + core + margins);
+    if (core <= slack) return Contact::Unsure;
+    const btScalar gap = core - margins;
+    if (gap < -slack) return Contact::Touch;
+    if (gap > slack) return Contact::Apart;
+    return Contact::Unsure;
+}
+
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     const PhysicsWorld::Impl& w;
     const btCollisionObject* query;
     LayerMask mask;
     bool triggers;
     std::vector<PhysicsShape*>& found;
+    const btSphereShape* sphere = nullptr; // the query shape when it is a sphere
 
     OverlapCallback(const PhysicsWorld::Impl& w_, const btCollisionObject* q, LayerMask m, bool t,
                     std::vector<PhysicsShape*>& out)
-        : w(w_), query(q), mask(m), triggers(t), found(out) {}
+        : w(w_), query(q), mask(m), triggers(t), found(out) {
+        if (analyticOverlaps && q->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+            sphere = static_cast<const btSphereShape*>(q->getCollisionShape());
+    }
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return CanReport(proxy, mask, triggers); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!CanReport(proxy, mask, triggers)) return false;
+        return !sphere || !DecidedHere(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+
+    void Add(PhysicsShape* s) const {
+        if (PhysicsWorld::Impl::Accept(s, mask, triggers) &&
+            std::find(found.begin(), found.end(), s) == found.end())
+            found.push_back(s);
+    }
+
+    // A sphere query against an object of simple shapes: every shape that counts is decided here
+    // and the touching ones are listed; otherwise (false) Bullet tests the whole object.
+    bool DecidedHere(const btCollisionObject* obj) const {
+        const btVector3& center = query->getWorldTransform().getOrigin();
+        const btScalar radius = sphere->getRadius();
+        const btTransform& pose = obj->getWorldTransform();
+        if (obj->getUserIndex() == kStaticTag) {
+            auto* s = static_cast<PhysicsShape*>(obj->getUserPointer());
+            const Contact c = SphereContact(obj->getCollisionShape(), pose, center, radius);
+            if (c == Contact::Unsure) return false;
+            if (c == Contact::Touch) Add(s);
+            return true;
+        }
+        const auto* body = static_cast<const PhysicsBody*>(obj->getUserPointer());
+        if (!body->usesCompound) {
+            PhysicsShape* s = body->children[0]; // CanReport made sure there is one
+            const Contact c = SphereContact(obj->getCollisionShape(), pose, center, radius);
+            if (c == Contact::Unsure) return false;
+            if (c == Contact::Touch) Add(s);
+            return true;
+        }
+        const auto* compound = static_cast<const btCompoundShape*>(obj->getCollisionShape());
+        const int n = std::min(compound->getNumChildShapes(), int(body->children.size()));
+        if (n != compound->getNumChildShapes()) return false;
+        Contact verdicts[8];
+        if (n > 8) return false;
+        for (int i = 0; i < n; ++i) {
+            if (!PhysicsWorld::Impl::Accept(body->children[i], mask, triggers)) {
+                verdicts[i] = Contact::Apart;
+                continue;
+            }
+            verdicts[i] = SphereContact(compound->getChildShape(i), pose * compound->getChildTransform(i),
+                                        center, radius);
+            if (verdicts[i] == Contact::Unsure) return false;
+        }
+        for (int i = 0; i < n; ++i)
+            if (verdicts[i] == Contact::Touch) Add(body->children[i]);
+        return true;
+    }
 
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                              const btCollisionObjectWrapper* w1, int, int i1) override {
         if (cp.getDistance() > 1e-4f) return 0;
         bool otherIs1 = w0->getCollisionObject() == query;
         const btCollisionObject* other = otherIs1 ? w1->getCollisionObject() : w0->getCollisionObject();
-        PhysicsShape* s = w.Resolve(other, otherIs1 ? i1 : i0);
-        if (PhysicsWorld::Impl::Accept(s, mask, triggers) &&
-            std::find(found.begin(), found.end(), s) == found.end())
-            found.push_back(s);
+        Add(w.Resolve(other, otherIs1 ? i1 : i0));
         return 0;
     }
 };
@@ -149,6 +247,10 @@ SweepScratch& Scratch() {
 }
 
 } // namespace
+
+void PhysicsWorld::SetAnalyticSphereOverlaps(bool on) {
+    analyticOverlaps = on;
+}
 
 void PhysicsWorld::Impl::Overlap(btConvexShape& shape, const btTransform& pose, LayerMask mask,
                                  bool hitTriggers, std::vector<PhysicsShape*>& out) {

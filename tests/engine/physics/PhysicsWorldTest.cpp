@@ -365,6 +365,47 @@ TEST_F(PhysicsFixture, ABodyWithATriggerShapeIsStillSeenThroughItsSolidShape) {
     EXPECT_NEAR(inside[1].distance, 0.7f, 0.02f);
 }
 
+TEST_F(PhysicsFixture, SphereOverlapsDecidedFromGeometryAgreeWithBulletsNarrowPhase) {
+    // Turned, scaled, thin and compound shapes of every simple kind, static and on bodies.
+    ShapeSettings thin = Box({2, 0.05f, 1});
+    ShapeSettings scaledBox = Box({1, 1, 1});
+    scaledBox.scale = {1.5f, 0.5f, 2};
+    ShapeSettings scaledCapsule = Capsule(0.3f, 1.8f, 1);
+    scaledCapsule.scale = {1.2f, 1.1f, 1.2f};
+    const Quat turned = math::AngleAxis(37, glm::normalize(Vec3(1, 2, 0.5f)));
+    w.CreateShape(nullptr, Box({1, 2, 0.5f}), Pose{{-2, 1, 0}, turned}, 0, false);
+    w.CreateShape(nullptr, thin, At({2, 0.4f, -2}), 0, false);
+    w.CreateShape(nullptr, Sphere(0.4f), At({0, 1, 2}), 0, false);
+    w.CreateShape(nullptr, Capsule(0.2f, 1.2f, 0), Pose{{2, 1, 2}, turned}, 0, true);
+    PhysicsBody* fighter = w.CreateBody(BodySettings{At({0, 0, -1}), 50, true});
+    w.CreateShape(fighter, scaledCapsule, At({0, 0.9f, 0}), 9, false);
+    w.CreateShape(fighter, Sphere(0.1f), At({0.5f, 1.2f, 0}), 9, false);
+    PhysicsBody* crate = w.CreateBody(BodySettings{Pose{{-1, 1.5f, -2.5f}, turned}, 1, true});
+    w.CreateShape(crate, scaledBox, Pose{}, 0, false);
+    PhysicsBody* rod = w.CreateBody(BodySettings{Pose{{1, 0.6f, 0}, turned}, 1, true});
+    w.CreateShape(rod, Capsule(0.15f, 1, 2), Pose{}, 0, false);
+
+    uint32_t seed = 12345;
+    auto rnd = [&](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+    };
+    int touching = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const Vec3 c(rnd(-3.5f, 3.5f), rnd(-0.5f, 2.5f), rnd(-3.5f, 3.5f));
+        const float r = rnd(0.02f, 1.f);
+        const bool triggers = i % 2 == 0;
+        PhysicsWorld::SetAnalyticSphereOverlaps(true);
+        const auto fast = w.OverlapSphere(c, r, AllLayers, triggers);
+        PhysicsWorld::SetAnalyticSphereOverlaps(false);
+        const auto exact = w.OverlapSphere(c, r, AllLayers, triggers);
+        ASSERT_EQ(fast, exact) << "sphere " << c.x << " " << c.y << " " << c.z << " r " << r;
+        touching += int(exact.size());
+    }
+    PhysicsWorld::SetAnalyticSphereOverlaps(true);
+    EXPECT_GT(touching, 2000); // the spheres did meet the shapes
+}
+
 TEST_F(PhysicsFixture, HingeSpringDrivesTheJointToItsTargetWithinLimits) {
     BodySettings bs;
     bs.pose = At({0, 5, 0});
