@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 namespace engine {
@@ -114,10 +116,38 @@ AnimationClip AnimationClip::FromJson(const nlohmann::json& j, const std::string
     return clip;
 }
 
+namespace {
+
+// Whether a curve evaluates to +0 at every time: all its values are +0 and its tangents are 0 or
+// steps. Every Hermite term is then a signed zero and the one from the second key's value is +0,
+// so their sum is +0 too; the values held outside the keys are the keys' own.
+bool IsZero(const AnimationCurve& c) {
+    for (const Keyframe& k : c.keys()) {
+        if (std::bit_cast<uint32_t>(k.value) != 0) return false;
+        for (float tangent : {k.inTangent, k.outTangent})
+            if (tangent != 0 && !std::isinf(tangent)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void AnimationClip::Bind(std::span<const std::string> skeleton) {
-    for (Track& t : tracks) {
+    boneTrack_.assign(skeleton.size(), -1);
+    sharedBones_ = false;
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        Track& t = tracks[i];
         auto it = std::find(skeleton.begin(), skeleton.end(), t.bone);
         t.boneIndex = it == skeleton.end() ? -1 : static_cast<int>(it - skeleton.begin());
+        t.zeroChannels = 0;
+        for (int c = 0; c < 3; ++c) {
+            if (IsZero(t.rotation[c])) t.zeroChannels |= 1u << c;
+            if (IsZero(t.position[c])) t.zeroChannels |= 1u << (3 + c);
+        }
+        if (t.boneIndex < 0) continue;
+        int& slot = boneTrack_[t.boneIndex];
+        if (slot >= 0) sharedBones_ = true;
+        slot = static_cast<int>(i);
     }
 }
 
@@ -129,19 +159,44 @@ float AnimationClip::LocalTime(float time) const {
     return std::clamp(time, 0.f, length);
 }
 
+Vec3 AnimationClip::SampleRotation(const Track& t, float time) const {
+    const unsigned z = t.zeroChannels;
+    return {z & 1u ? 0.f : t.rotation[0].Evaluate(time), z & 2u ? 0.f : t.rotation[1].Evaluate(time),
+            z & 4u ? 0.f : t.rotation[2].Evaluate(time)};
+}
+
+Vec3 AnimationClip::SamplePosition(const Track& t, float time) const {
+    const unsigned z = t.zeroChannels;
+    return {z & 8u ? 0.f : t.position[0].Evaluate(time), z & 16u ? 0.f : t.position[1].Evaluate(time),
+            z & 32u ? 0.f : t.position[2].Evaluate(time)};
+}
+
 void AnimationClip::Sample(float time, std::span<const BonePose> bind, std::span<BonePose> out) const {
     const float t = LocalTime(time);
     for (const Track& tr : tracks) {
         const int i = tr.boneIndex;
         if (i < 0 || i >= static_cast<int>(out.size())) continue;
-        if (tr.hasRotation) {
-            const Vec3 e(tr.rotation[0].Evaluate(t), tr.rotation[1].Evaluate(t), tr.rotation[2].Evaluate(t));
-            out[i].rotation = bind[i].rotation * math::Euler(e);
+        if (tr.hasRotation) out[i].rotation = bind[i].rotation * math::Euler(SampleRotation(tr, t));
+        if (tr.hasPosition) out[i].position = bind[i].position + SamplePosition(tr, t);
+    }
+}
+
+void AnimationClip::SamplePose(float time, std::span<const BonePose> bind, std::span<BonePose> out) const {
+    if (sharedBones_ || boneTrack_.size() != out.size()) {
+        std::copy(bind.begin(), bind.end(), out.begin());
+        return Sample(time, bind, out);
+    }
+    const float t = LocalTime(time);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const int k = boneTrack_[i];
+        if (k < 0) {
+            out[i] = bind[i];
+            continue;
         }
-        if (tr.hasPosition) {
-            out[i].position = bind[i].position + Vec3(tr.position[0].Evaluate(t), tr.position[1].Evaluate(t),
-                                                      tr.position[2].Evaluate(t));
-        }
+        const Track& tr = tracks[k];
+        out[i].rotation =
+            tr.hasRotation ? bind[i].rotation * math::Euler(SampleRotation(tr, t)) : bind[i].rotation;
+        out[i].position = tr.hasPosition ? bind[i].position + SamplePosition(tr, t) : bind[i].position;
     }
 }
 

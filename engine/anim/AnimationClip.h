@@ -22,6 +22,9 @@ public:
         bool hasPosition = false;
         AnimationCurve rotation[3]; // Euler x, y, z in degrees
         AnimationCurve position[3];
+        /// Set by Bind: bit c for rotation channel c, bit 3 + c for position channel c, when that
+        /// curve yields +0 at every time, so sampling can skip it.
+        unsigned zeroChannels = 0;
     };
 
     std::string name;
@@ -34,7 +37,8 @@ public:
     /// starts with `source` and names the problem.
     static AnimationClip FromJson(const nlohmann::json& j, const std::string& source);
 
-    /// Sets boneIndex of each track from its bone name's position in `skeleton` (-1 when absent).
+    /// Sets boneIndex of each track from its bone name's position in `skeleton` (-1 when absent),
+    /// and prepares the tracks for sampling. Call it again after changing the tracks.
     void Bind(std::span<const std::string> skeleton);
 
     /// The clip's local time for a playback time: wrapped for a looping clip, clamped otherwise.
@@ -43,12 +47,22 @@ public:
     /// Writes the bound tracks at playback time `time` into `out`, composed on `bind`. Bones the clip
     /// does not animate are left as they are.
     void Sample(float time, std::span<const BonePose> bind, std::span<BonePose> out) const;
+    /// The whole pose at playback time `time`: what Sample writes over a copy of `bind`, with each
+    /// bone written once. `bind` and `out` have one entry per bone of the skeleton last bound.
+    void SamplePose(float time, std::span<const BonePose> bind, std::span<BonePose> out) const;
 
     /// Calls `fn(event)` for every event whose time lies in the playback window (from, to]; with
     /// `fromStart` the window also includes `from` itself (a state that has just begun). A looping
     /// clip's events repeat every cycle.
     template <class Fn>
     void ForEachEvent(float from, float to, bool fromStart, Fn&& fn) const;
+
+private:
+    Vec3 SampleRotation(const Track& t, float time) const;
+    Vec3 SamplePosition(const Track& t, float time) const;
+
+    std::vector<int> boneTrack_; // per skeleton bone: the one track that animates it, or -1
+    bool sharedBones_ = false;   // some bone has two tracks: SamplePose goes through Sample
 };
 
 template <class Fn>

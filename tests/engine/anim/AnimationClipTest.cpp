@@ -1,0 +1,76 @@
+#include "engine/anim/AnimationClip.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+// Every kind of channel sampling treats on its own: zero curves (smooth, stepped, a single key),
+// -0 curves that are not, constants, moving ones, a bone with position only, one with both.
+const char* kClip = R"({
+  "name": "Mixed", "length": 1.3, "loop": true,
+  "bones": {
+    "A": {"rotation": [[0, 0, 0, 0], [0.4, 0, 0, 0], [1.3, 0, 0, 0]]},
+    "B": {"rotation": [[0, 25, 0, -0.0], [0.6, -40, 0, -0.0], [1.3, 25, 0, -0.0]]},
+    "C": {"rotation": [[0, -15, 3, 0], [1.3, -15, 3, 0]], "interpolation": "linear"},
+    "D": {"rotation": [[0, 0, 10, 0], [0.5, 0, 90, 0], [1, 0, 0, 0]], "interpolation": "constant"},
+    "E": {"position": [[0, -0.0, 0, 0], [0.2, -0.0, -0.03, 0], [1.3, -0.0, 0.1, 0]]},
+    "F": {"rotation": [[0.3, 0, 0, 7]], "position": [[0, 0.5, 0, 0], [1.3, 0.5, 0, 0]]}
+  }
+})";
+
+bool SameBits(const BonePose& a, const BonePose& b) {
+    return std::memcmp(&a.rotation, &b.rotation, sizeof(Quat)) == 0 &&
+           std::memcmp(&a.position, &b.position, sizeof(Vec3)) == 0;
+}
+
+// The pose computed the plain way: every channel's curve evaluated, composed on the bind pose.
+std::vector<BonePose> Reference(const AnimationClip& clip, float time, const std::vector<BonePose>& bind) {
+    std::vector<BonePose> out = bind;
+    const float t = clip.LocalTime(time);
+    for (const AnimationClip::Track& tr : clip.tracks) {
+        if (tr.boneIndex < 0) continue;
+        BonePose& p = out[tr.boneIndex];
+        const BonePose& b = bind[tr.boneIndex];
+        if (tr.hasRotation)
+            p.rotation = b.rotation * math::Euler(Vec3(tr.rotation[0].Evaluate(t), tr.rotation[1].Evaluate(t),
+                                                       tr.rotation[2].Evaluate(t)));
+        if (tr.hasPosition)
+            p.position = b.position + Vec3(tr.position[0].Evaluate(t), tr.position[1].Evaluate(t),
+                                           tr.position[2].Evaluate(t));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(AnimationClip, SamplesThePoseBitForBitAsEvaluatingEveryCurveWould) {
+    AnimationClip clip = AnimationClip::FromJson(nlohmann::json::parse(kClip), "mixed.json");
+    const std::vector<std::string> skeleton = {"Root", "A", "B", "C", "D", "E", "F"};
+    clip.Bind(skeleton);
+    // A rest pose with signed zeros, which an added +0 turns into +0.
+    std::vector<BonePose> bind(skeleton.size());
+    for (size_t i = 0; i < bind.size(); ++i) {
+        bind[i].rotation = glm::normalize(Quat(1, 0.1f * float(i), -0.f, 0.03f));
+        bind[i].position = Vec3(-0.f, 0.25f * float(i), i % 2 ? -0.f : 0.f);
+    }
+    std::vector<BonePose> pose(bind.size()), sampled(bind.size());
+    for (int f = -5; f < 800; ++f) {
+        const float time = float(f) * 0.0071f;
+        const std::vector<BonePose> expected = Reference(clip, time, bind);
+        clip.SamplePose(time, bind, pose);
+        sampled = bind;
+        clip.Sample(time, bind, sampled);
+        for (size_t i = 0; i < bind.size(); ++i) {
+            EXPECT_TRUE(SameBits(pose[i], expected[i])) << skeleton[i] << " at " << time;
+            EXPECT_TRUE(SameBits(sampled[i], expected[i])) << skeleton[i] << " at " << time;
+        }
+    }
+}
