@@ -215,21 +215,38 @@ AnimatorController AnimatorController::FromJson(const nlohmann::json& j, const s
     } catch (const nlohmann::json::exception& e) {
         Fail(source, std::string("malformed controller: ") + e.what());
     }
+    c.Prepare();
+    return c;
+}
 
-    for (const AnimationClip& clip : c.clips) {
+void AnimatorController::Prepare() {
+    bones.clear();
+    bonePositions.clear();
+    for (const AnimationClip& clip : clips) {
         for (const AnimationClip::Track& t : clip.tracks) {
-            auto it = std::find(c.bones.begin(), c.bones.end(), t.bone);
-            size_t i = it - c.bones.begin();
-            if (it == c.bones.end()) {
-                c.bones.push_back(t.bone);
-                c.bonePositions.push_back(false);
+            auto it = std::find(bones.begin(), bones.end(), t.bone);
+            size_t i = it - bones.begin();
+            if (it == bones.end()) {
+                bones.push_back(t.bone);
+                bonePositions.push_back(false);
             }
-            if (t.hasPosition) c.bonePositions[i] = true;
+            if (t.hasPosition) bonePositions[i] = true;
         }
     }
-    for (AnimationClip& clip : c.clips)
-        clip.Bind(c.bones);
-    return c;
+    for (AnimationClip& clip : clips)
+        clip.Bind(bones);
+    stateTransitions.assign(states.size(), {});
+    for (size_t i = 0; i < transitions.size(); ++i) {
+        Transition& t = transitions[i];
+        for (Condition& k : t.conditions)
+            if (k.parameter >= 0 && k.parameter < static_cast<int>(parameters.size()))
+                k.type = parameters[k.parameter].type;
+        for (size_t s = 0; s < states.size(); ++s) {
+            const bool leaves = t.from >= 0 ? t.from == static_cast<int>(s)
+                                            : t.to != static_cast<int>(s) || t.canTransitionToSelf;
+            if (leaves) stateTransitions[s].push_back(static_cast<int>(i));
+        }
+    }
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& path) {

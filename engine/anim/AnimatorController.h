@@ -25,6 +25,7 @@ public:
         int parameter = -1;
         ConditionMode mode = ConditionMode::If;
         float threshold = 0;
+        AnimatorParameterType type = AnimatorParameterType::Bool; // the parameter's, set by Prepare
     };
     struct Motion {
         int clip = -1;
@@ -53,11 +54,18 @@ public:
     int defaultState = 0;
     std::vector<std::string> bones;  // every bone some clip animates; clips are bound to this list
     std::vector<bool> bonePositions; // per bone: whether some clip moves its position
+    /// Per state: the transitions that may leave it (indices into `transitions`, in its order).
+    /// Set by Prepare.
+    std::vector<std::vector<int>> stateTransitions;
 
     /// Parses the JSON form (see assets/animation/README.md). Clip entries that are strings are file
     /// names relative to `baseDir`. Throws std::runtime_error naming `source` and the problem.
     static AnimatorController FromJson(const nlohmann::json& j, const std::string& source,
                                        const std::string& baseDir);
+    /// Derives what playback looks up every frame (the bone list, the clips' bindings, per-state
+    /// transitions, condition types) from the rest. FromJson calls it; a controller put together
+    /// in code calls it once complete.
+    void Prepare();
     /// Loads a controller file, once per path: later calls share the loaded asset.
     static std::shared_ptr<const AnimatorController> Load(const std::string& path);
 

@@ -9,6 +9,12 @@ using Mode = AnimatorController::ConditionMode;
 
 AnimatorPlayback::AnimatorPlayback(std::shared_ptr<const AnimatorController> controller)
     : controller_(std::move(controller)) {
+    if (controller_->stateTransitions.size() != controller_->states.size()) {
+        // Put together in code and never prepared: play a prepared copy.
+        auto prepared = std::make_shared<AnimatorController>(*controller_);
+        prepared->Prepare();
+        controller_ = std::move(prepared);
+    }
     values_.resize(controller_->parameters.size());
     ResetParameters();
     ResetState();
@@ -98,7 +104,7 @@ void AnimatorPlayback::Advance(Playing& p, float dt, float weight) {
 bool AnimatorPlayback::ConditionsHold(const AnimatorController::Transition& t) const {
     for (const AnimatorController::Condition& k : t.conditions) {
         const Value& v = values_[k.parameter];
-        const bool isFloat = controller_->parameters[k.parameter].type == Type::Float;
+        const bool isFloat = k.type == Type::Float;
         const float x = isFloat ? v.f : static_cast<float>(v.i);
         bool ok = false;
         switch (k.mode) {
@@ -149,12 +155,12 @@ void AnimatorPlayback::Update(float dt) {
         if (fadeTime_ >= fadeDuration_) source_ = Playing{};
         return; // a cross-fade is not interrupted
     }
-    for (const AnimatorController::Transition& t : controller_->transitions) {
-        if (t.from >= 0 && t.from != current_.state) continue;
-        if (t.from < 0 && t.to == current_.state && !t.canTransitionToSelf) continue;
+    const AnimatorController& c = *controller_;
+    for (const int ti : c.stateTransitions[current_.state]) {
+        const AnimatorController::Transition& t = c.transitions[ti];
         if (!ExitTimeReached(t) || !ConditionsHold(t)) continue;
         for (const AnimatorController::Condition& k : t.conditions)
-            if (controller_->parameters[k.parameter].type == Type::Trigger) values_[k.parameter].i = 0;
+            if (k.type == Type::Trigger) values_[k.parameter].i = 0;
         if (t.duration > 0) {
             source_ = current_;
             fadeTime_ = 0;
@@ -171,8 +177,7 @@ void AnimatorPlayback::SampleState(const Playing& p, std::span<const BonePose> b
     const AnimatorController::State& s = c.states[p.state];
     auto sampleInto = [&](int motion, std::span<BonePose> dst) {
         const AnimationClip& clip = c.clips[s.motions[motion].clip];
-        std::copy(bind.begin(), bind.end(), dst.begin());
-        clip.Sample(p.normalized * clip.length, bind, dst);
+        clip.SamplePose(p.normalized * clip.length, bind, dst);
     };
     const AnimatorController::MotionPair mp = c.ActiveMotions(p.state, BlendValue(p.state));
     if (mp.w <= 0) return sampleInto(mp.a, out);
