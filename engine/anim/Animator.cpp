@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
+#include <cstring>
 #include <filesystem>
 
 namespace engine {
@@ -101,6 +102,25 @@ AnimatorPlayback* Animator::playback() {
     return playback_.get();
 }
 
+int Animator::ParameterId(std::string_view n) {
+    auto* p = playback();
+    return p ? p->ParameterId(n) : -1;
+}
+void Animator::SetBool(int id, bool v) {
+    if (auto* p = playback()) p->SetBool(id, v);
+}
+void Animator::SetInteger(int id, int v) {
+    if (auto* p = playback()) p->SetInteger(id, v);
+}
+void Animator::SetFloat(int id, float v) {
+    if (auto* p = playback()) p->SetFloat(id, v);
+}
+void Animator::SetTrigger(int id) {
+    if (auto* p = playback()) p->SetTrigger(id);
+}
+void Animator::ResetTrigger(int id) {
+    if (auto* p = playback()) p->ResetTrigger(id);
+}
 void Animator::SetBool(std::string_view n, bool v) {
     if (auto* p = playback()) p->SetBool(n, v);
 }
@@ -166,6 +186,7 @@ void Animator::Bind() {
             }
         }
     }
+    movesPosition_.assign(c.bonePositions.begin(), c.bonePositions.end());
     bind_.resize(n);
     pose_.resize(n);
     for (size_t i = 0; i < n; ++i)
@@ -173,18 +194,33 @@ void Animator::Bind() {
     bound_ = true;
 }
 
+namespace {
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+} // namespace
+
 void Animator::Evaluate(float dt) {
     AnimatorPlayback* p = playback();
     if (!p) return;
     if (!bound_) Bind();
+    // The bones are written last; fetch them while the pose is computed.
+    for (const Ref<Transform>& b : bones_) {
+        const char* t = reinterpret_cast<const char*>(b.unsafeRaw()); // never read before the check
+        __builtin_prefetch(t);
+        __builtin_prefetch(t + 64);
+    }
     p->Update(dt);
     p->EvaluatePose(bind_, pose_);
-    const std::vector<bool>& positions = p->controller().bonePositions;
     for (size_t i = 0; i < bones_.size(); ++i) {
         Transform* t = bones_[i].get();
         if (!t) continue;
-        t->SetLocalRotation(pose_[i].rotation);
-        if (positions[i]) t->SetLocalPosition(pose_[i].position);
+        // A bone that keeps its local pose is left alone: writing it would only mark it and
+        // everything below it as moved.
+        const BonePose& b = pose_[i];
+        if (!SameBits(glm::normalize(b.rotation), t->localRotation())) t->SetLocalRotation(b.rotation);
+        if (movesPosition_[i] && !SameBits(b.position, t->localPosition())) t->SetLocalPosition(b.position);
     }
     if (!p->firedEvents().empty()) Dispatch(p->firedEvents());
 }

@@ -41,7 +41,15 @@ public:
         v("bindRotations", bindRotations);
     }
 
-    // Parameters by name. Unknown names and type mismatches are ignored (see AnimatorPlayback).
+    // Parameters by name or by index. Unknown names and ids and type mismatches are ignored (see
+    // AnimatorPlayback). An index comes from ParameterId and stays valid as long as `controller`
+    // names the same file; code that sets parameters every frame looks the names up once.
+    int ParameterId(std::string_view name);
+    void SetBool(int id, bool value);
+    void SetInteger(int id, int value);
+    void SetFloat(int id, float value);
+    void SetTrigger(int id);
+    void ResetTrigger(int id);
     void SetBool(std::string_view name, bool value);
     void SetInteger(std::string_view name, int value);
     void SetFloat(std::string_view name, float value);
@@ -78,6 +86,7 @@ private:
     bool bound_ = false;
     bool everEnabled_ = false;
     std::vector<Ref<Transform>> bones_;
+    std::vector<unsigned char> movesPosition_; // per bone: whether some clip moves its position
     std::vector<BonePose> bind_, pose_;
     int slot_ = -1;
     friend class AnimatorSystem;

@@ -137,3 +137,29 @@ TEST_F(AnimatorTest, AMissingControllerIsReportedOnceAndLeavesTheBonesAlone) {
     EXPECT_NEAR(ArmAngle(arm), 10, 1e-3f);
     EXPECT_EQ(animator->currentStateName(), "");
 }
+
+TEST_F(AnimatorTest, WritesOnlyBonesWhosePoseChangedAndPutsBackOnesMovedFromOutside) {
+    animator->SetTrigger("Go");
+    Step(2); // punching: the hips stay at rest
+    const uint64_t hipsVersion = hips->transform().version();
+    Step(3);
+    EXPECT_EQ(hips->transform().version(), hipsVersion);
+    hips->transform().SetLocalPosition({0, 5, 0});
+    hips->transform().SetLocalRotation(math::Euler(0, 30, 0));
+    Step(1);
+    EXPECT_EQ(hips->transform().localPosition(), Vec3(0, 0.9f, 0));
+    EXPECT_EQ(hips->transform().localRotation(), Quat(1, 0, 0, 0));
+}
+
+TEST_F(AnimatorTest, ParametersSetByIdActAsThoseSetByName) {
+    const int go = animator->ParameterId("Go"), speed = animator->ParameterId("Speed");
+    EXPECT_EQ(animator->ParameterId("Nope"), -1);
+    animator->SetFloat(speed, 2);
+    animator->SetBool(speed, true); // another type: ignored
+    animator->SetFloat(-1, 5);      // unknown: ignored
+    animator->SetFloat(99, 5);
+    EXPECT_EQ(animator->GetFloat("Speed"), 2);
+    animator->SetTrigger(go);
+    Step(1);
+    EXPECT_EQ(animator->currentStateName(), "Punch");
+}
