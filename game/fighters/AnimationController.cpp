@@ -19,39 +19,54 @@ Interactive* AnimationController::interactive() {
     return _interactive.get();
 }
 
-void AnimationController::ChangeMovementAnimation(MovementState state) {
+Animator* AnimationController::animatorWithIds() {
     Animator* a = animator();
+    if (!a) return nullptr;
+    engine::AnimatorPlayback* p = a->playback();
+    const void* controller = p ? &p->controller() : nullptr; // loaded assets live on: never reused
+    if (controller != ids.controller) {
+        ids.controller = controller;
+        ids.walking = a->ParameterId(Walking);
+        ids.attacking = a->ParameterId(Attacking);
+        ids.attackCombo = a->ParameterId(AttackCombo);
+        ids.beingHit = a->ParameterId(BeingHit);
+    }
+    return a;
+}
+
+void AnimationController::ChangeMovementAnimation(MovementState state) {
+    Animator* a = animatorWithIds();
     switch (state) {
     case MovementState::Walk:
         if (movementState == MovementState::Idle || movementState == MovementState::Walk) {
-            if (a) a->SetBool(Walking, true);
+            if (a) a->SetBool(ids.walking, true);
             movementState = MovementState::Walk;
         }
         break;
     case MovementState::Idle:
         if (movementState == MovementState::Walk) {
             if (a) {
-                a->SetBool(Walking, false);
-                a->SetBool(BeingHit, false);
+                a->SetBool(ids.walking, false);
+                a->SetBool(ids.beingHit, false);
             }
             movementState = MovementState::Idle;
         }
         break;
     case MovementState::BeingAttack:
         if (movementState == MovementState::Idle || movementState == MovementState::Walk)
-            if (a) a->SetBool(BeingHit, true);
+            if (a) a->SetBool(ids.beingHit, true);
         break;
     }
 }
 
 void AnimationController::ChangeInteractiveAnimation(InteractableState state) {
-    Animator* a = animator();
+    Animator* a = animatorWithIds();
     switch (state) {
     case InteractableState::Attack: {
         const int combo = engine::Random::Range(0, 2);
         if (a) {
-            a->SetBool(Attacking, true);
-            a->SetInteger(AttackCombo, combo);
+            a->SetBool(ids.attacking, true);
+            a->SetInteger(ids.attackCombo, combo);
         }
         interactiveState = InteractableState::Attack;
         break;
@@ -59,8 +74,8 @@ void AnimationController::ChangeInteractiveAnimation(InteractableState state) {
     case InteractableState::Default:
         interactiveState = InteractableState::Default;
         if (a) {
-            a->SetBool(Attacking, false);
-            a->SetBool(BeingHit, false);
+            a->SetBool(ids.attacking, false);
+            a->SetBool(ids.beingHit, false);
         }
         break;
     }

@@ -50,6 +50,15 @@ private:
     static constexpr const char* AttackCombo = "AttackId";
     static constexpr const char* BeingHit = "BeingHit";
 
+    /// The parameters' indices in the animator's controller, looked up again when it changes.
+    struct ParameterIds {
+        const void* controller = nullptr;
+        int walking = -1, attacking = -1, attackCombo = -1, beingHit = -1;
+    };
+    /// The animator with `ids` valid for its controller; null without an animator.
+    engine::Animator* animatorWithIds();
+
     engine::Ref<Interactive> _interactive;
+    ParameterIds ids;
     mutable engine::ChildComponentCache<engine::Animator> animatorCache_;
 };
