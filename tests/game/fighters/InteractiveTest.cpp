@@ -5,6 +5,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "game/fighters/EnemyInteractive.h"
 #include "game/fighters/FighterScene.h"
 #include "game/match/GameManager.h"
 
@@ -216,4 +217,34 @@ TEST_F(InteractiveTest, ADeathsDepartureIsDroppedWhenTheFighterIsDeactivatedFirs
     Run(2);
     EXPECT_EQ(gm->fighters.size(), 1u);
     EXPECT_EQ(f->interactiveState, State::Death);
+}
+
+TEST_F(InteractiveTest, TheFighterOfAnObjectIsWhatTheParentSearchFinds) {
+    Interactive* player = Fighter({0, 0, 0}, "Player");
+    Object* enemyRoot = Object::Create("Enemy");
+    auto* enemy = enemyRoot->AddComponent<EnemyInteractive>();
+    Object* limb = Object::Create("Limb", Object::Create("Arm", enemyRoot));
+    Transform* point = player->attackPointRight();
+    ASSERT_NE(point, nullptr);
+    Object* hand = &point->object();
+    auto same = [](const Object& o, bool inactive) {
+        return Interactive::Of(o, inactive) == o.GetComponentInParent<Interactive>(inactive);
+    };
+    for (bool inactive : {false, true}) {
+        SCOPED_TRACE(inactive);
+        EXPECT_EQ(Interactive::Of(*hand, inactive), player);
+        EXPECT_EQ(Interactive::Of(*limb, inactive), enemy); // a derived fighter counts
+        EXPECT_EQ(Interactive::Of(*floor, inactive), nullptr);
+    }
+    // Inactive objects are passed over unless asked for; a component on its way out never counts.
+    limb->parent()->SetActive(false);
+    enemyRoot->SetActive(false);
+    EXPECT_EQ(Interactive::Of(*limb), nullptr);
+    EXPECT_EQ(Interactive::Of(*limb, true), enemy);
+    enemyRoot->SetActive(true);
+    Object::Destroy(enemy);
+    for (const Object* o : {limb, hand, floor})
+        for (bool inactive : {false, true})
+            EXPECT_TRUE(same(*o, inactive)) << o->name << " " << inactive;
+    EXPECT_EQ(Interactive::Of(*limb, true), nullptr);
 }
