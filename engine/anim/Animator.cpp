@@ -71,6 +71,10 @@ private:
     bool holes_ = false;
 };
 
+void Animator::EvaluateAll(World& world) {
+    if (auto* s = world.findModule<AnimatorSystem>()) s->EvaluateAll();
+}
+
 void Animator::OnEnable() {
     if (everEnabled_ && playback_) playback_->ResetState();
     everEnabled_ = true;
@@ -107,19 +111,19 @@ int Animator::ParameterId(std::string_view n) {
     return p ? p->ParameterId(n) : -1;
 }
 void Animator::SetBool(int id, bool v) {
-    if (auto* p = playback()) p->SetBool(id, v);
+    if (playback_) playback_->SetBool(id, v);
 }
 void Animator::SetInteger(int id, int v) {
-    if (auto* p = playback()) p->SetInteger(id, v);
+    if (playback_) playback_->SetInteger(id, v);
 }
 void Animator::SetFloat(int id, float v) {
-    if (auto* p = playback()) p->SetFloat(id, v);
+    if (playback_) playback_->SetFloat(id, v);
 }
 void Animator::SetTrigger(int id) {
-    if (auto* p = playback()) p->SetTrigger(id);
+    if (playback_) playback_->SetTrigger(id);
 }
 void Animator::ResetTrigger(int id) {
-    if (auto* p = playback()) p->ResetTrigger(id);
+    if (playback_) playback_->ResetTrigger(id);
 }
 void Animator::SetBool(std::string_view n, bool v) {
     if (auto* p = playback()) p->SetBool(n, v);
@@ -207,7 +211,7 @@ void Animator::Evaluate(float dt) {
     if (!bound_) Bind();
     // The bones are written last; fetch them while the pose is computed.
     for (const Ref<Transform>& b : bones_) {
-        const char* t = reinterpret_cast<const char*>(b.unsafeRaw()); // never read before the check
+        const char* t = reinterpret_cast<const char*>(b.unsafeRaw()); // only fetched, never read
         __builtin_prefetch(t);
         __builtin_prefetch(t + 64);
     }

@@ -18,6 +18,8 @@
 
 namespace engine {
 
+class World;
+
 class Animator : public Component {
     ENGINE_COMPONENT(Animator)
 public:
@@ -42,8 +44,9 @@ public:
     }
 
     // Parameters by name or by index. Unknown names and ids and type mismatches are ignored (see
-    // AnimatorPlayback). An index comes from ParameterId and stays valid as long as `controller`
-    // names the same file; code that sets parameters every frame looks the names up once.
+    // AnimatorPlayback). An index comes from ParameterId and belongs to the controller it was
+    // looked up in (see loadedController()): code that sets parameters every frame looks the
+    // names up once per controller. Setting by index never loads a controller.
     int ParameterId(std::string_view name);
     void SetBool(int id, bool value);
     void SetInteger(int id, int value);
@@ -61,12 +64,20 @@ public:
 
     /// The running state machine; null when the controller is missing or failed to load.
     AnimatorPlayback* playback();
+    /// The controller asset playing now, without looking at `controller` for a change (that
+    /// happens on the next evaluation or lookup by name); null before the first load.
+    const AnimatorController* loadedController() const {
+        return playback_ ? &playback_->controller() : nullptr;
+    }
     /// Name of the current state ("" without a controller).
     std::string currentStateName();
 
     /// One evaluation step of `dt` seconds: state machine, pose, events. The frame loop calls it for
     /// every enabled animator; tools and benchmarks may call it directly.
     void Evaluate(float dt);
+    /// The frame's animation pass: every enabled animator of `world`, each with the frame time of
+    /// its update mode, in the order they were enabled. The frame loop runs it after Update.
+    static void EvaluateAll(World& world);
     /// Forgets the bone bindings; the next evaluation looks the bones up again.
     void Rebind() { bound_ = false; }
     /// Number of controller bones found below this object at the last binding.

@@ -22,8 +22,9 @@ Interactive* AnimationController::interactive() {
 Animator* AnimationController::animatorWithIds() {
     Animator* a = animator();
     if (!a) return nullptr;
-    engine::AnimatorPlayback* p = a->playback();
-    const void* controller = p ? &p->controller() : nullptr; // loaded assets live on: never reused
+    // Loaded controller assets live on, so one address always means the same asset.
+    const engine::AnimatorController* controller = a->loadedController();
+    if (!controller && a->playback()) controller = a->loadedController(); // not loaded yet
     if (controller != ids.controller) {
         ids.controller = controller;
         ids.walking = a->ParameterId(Walking);
