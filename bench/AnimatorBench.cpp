@@ -2,9 +2,10 @@
 // with their bodies and colliders, the crown, hat and hand objects below them), driven through
 // AnimationController as the fighters' code drives it, in a match's mix of states: idling, walking,
 // attacking again and again (cross-fades into and out of every attack), stopping and starting to
-// walk (cross-fades between idle and walk), and a few lively idles blending two clips.
-// Between frames, as in a match, the walking fighters' roots move and every bone's world pose is
-// read, so each frame the animator writes into clean transforms.
+// walk (cross-fades between idle and walk), and a few lively idles blending two clips. The
+// animators run in one pass, as the frame loop runs them. Between frames, as in a match, the
+// walking fighters' roots move and every bone's world pose is read, so each frame the animator
+// writes into clean transforms.
 //
 // BM_AnimatorEvaluate200Humanoids: caches warm from the previous frame.
 // BM_AnimatorEvaluate200HumanoidsCold: caches flushed between frames, as physics, navigation and
@@ -129,13 +130,13 @@ void Run(benchmark::State& state, bool cold) {
     std::vector<Fighter> fighters;
     for (int i = 0; i < kCount; ++i)
         fighters.push_back(BuildFighter(i));
+    world.time().deltaTime = world.time().unscaledDeltaTime = kDt;
     float sink = 0;
     long frame = 0;
     auto step = [&] {
         for (Fighter& f : fighters)
             Drive(f, frame);
-        for (Fighter& f : fighters)
-            f.animator->Evaluate(kDt);
+        Animator::EvaluateAll(world);
         ++frame;
     };
     // Warm up: bind, and let every animator reach its state.
