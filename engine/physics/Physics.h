@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsTypes.h"
 
 #include <array>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -52,6 +53,12 @@ public:
     static std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction,
                                              float maxDistance = std::numeric_limits<float>::infinity(),
                                              LayerMask layerMask = DefaultRaycastLayers);
+    /// Raycast's nearest hit if `keep` holds for its collider, else nothing: for probes that only ask
+    /// whether the nearest collider is of some kind. When no collider the ray could reach is kept,
+    /// no collider is tested at all.
+    static std::optional<RaycastHit> RaycastIf(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                               LayerMask layerMask,
+                                               const std::function<bool(const Collider&)>& keep);
     static std::vector<RaycastHit> SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
                                                  float maxDistance = std::numeric_limits<float>::infinity(),
                                                  LayerMask layerMask = DefaultRaycastLayers);

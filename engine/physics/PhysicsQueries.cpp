@@ -281,6 +281,65 @@ std::optional<ShapeHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& di
     return ShapeHit{cb.best, origin + dir * (dist * f), glm::normalize(from_bt(cb.normal)), dist * f};
 }
 
+namespace {
+
+// The broadphase pass of rayTest with the same ray: does any object the ray could reach carry a
+// relevant shape that the query keeps?
+struct RelevanceProbe : btBroadphaseRayCallback {
+    LayerMask mask;
+    bool triggers;
+    const std::function<bool(const PhysicsShape*)>& relevant;
+    bool found = false;
+
+    RelevanceProbe(const btVector3& from, const btVector3& to, LayerMask m, bool t,
+                   const std::function<bool(const PhysicsShape*)>& r)
+        : mask(m), triggers(t), relevant(r) {
+        btVector3 dir = to - from;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] =
+                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (found || !CanReport(proxy, mask, triggers)) return true;
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        auto counts = [&](const PhysicsShape* s) {
+            return PhysicsWorld::Impl::Accept(s, mask, triggers) && relevant(s);
+        };
+        if (obj->getUserIndex() == kStaticTag) {
+            found = counts(static_cast<const PhysicsShape*>(obj->getUserPointer()));
+        } else {
+            for (const PhysicsShape* s : static_cast<const PhysicsBody*>(obj->getUserPointer())->children)
+                if (counts(s)) found = true;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+std::optional<ShapeHit> PhysicsWorld::RaycastIf(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                LayerMask mask, bool hitTriggers,
+                                                const std::function<bool(const PhysicsShape*)>& relevant) {
+    float len = glm::length(direction);
+    if (!(len > 1e-6f) || !(maxDistance > 0.f) || mask == 0) return std::nullopt;
+    impl_->Flush();
+    impl_->FreshenAabbs();
+    float dist = std::min(maxDistance, kMaxQueryDistance);
+    Vec3 dir = direction / len;
+    const btVector3 from = to_bt(origin), to = to_bt(origin + dir * dist);
+    RelevanceProbe probe(from, to, mask, hitTriggers, relevant);
+    impl_->world.getBroadphase()->rayTest(from, to, probe);
+    if (!probe.found) return std::nullopt;
+    auto hit = Raycast(origin, direction, maxDistance, mask, hitTriggers);
+    if (!hit || !relevant(hit->shape)) return std::nullopt;
+    return hit;
+}
+
 void PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
                                  LayerMask mask, bool hitTriggers, std::vector<ShapeHit>& out) {
     out.clear();

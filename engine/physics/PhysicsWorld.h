@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsTypes.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -130,6 +131,11 @@ public:
     // Queries. `mask` selects layers; `hitTriggers` whether trigger shapes count.
     std::optional<ShapeHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                     LayerMask mask, bool hitTriggers);
+    /// Raycast's nearest hit if `relevant` holds for its shape, else nothing. When no shape the ray
+    /// could reach is relevant, no shape is tested at all.
+    std::optional<ShapeHit> RaycastIf(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                      LayerMask mask, bool hitTriggers,
+                                      const std::function<bool(const PhysicsShape*)>& relevant);
     std::vector<ShapeHit> SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
                                         float maxDistance, LayerMask mask, bool hitTriggers);
     std::vector<PhysicsShape*> OverlapSphere(const Vec3& center, float radius, LayerMask mask,

@@ -38,6 +38,16 @@ constexpr float kProbeCutSlack = 1e-3f;     // metres either side of the short p
 constexpr engine::LayerMask kProbeMask = 1; // the default layer: floors and kill zones
 constexpr float kWokeSpeed = 2.5f;          // the stand-up blend lasts 1 / 2.5 s
 
+bool IsKillZone(const engine::Collider& c) {
+    return c.object().CompareTag("Finish");
+}
+bool IsGround(const engine::Collider& c) {
+    return c.object().CompareTag("Ground");
+}
+bool IsKillZoneOrGround(const engine::Collider& c) {
+    return IsKillZone(c) || IsGround(c);
+}
+
 engine::RigidBody* Hips(Character* c) {
     if (!c) return nullptr;
     const auto& bodies = c->rigidbodies();
@@ -313,28 +323,37 @@ void Interactive::GroundProbe() {
     const Vec3 down(0, -1, 0);
     if (auto* g = Vesk::GizmosSimulator::instance.get())
         g->DrawRay(origin, down * kGroundProbeLength, engine::Color::Black(), 1.f);
-    auto far = engine::Physics::Raycast(origin, down, kFinishProbeLength, kProbeMask);
-    bool died = false;
-    if (far && far->collider && far->collider->object().CompareTag("Finish")) {
-        Die();
-        died = true;
-    }
-    // The short probe is the long one cut at kGroundProbeLength: the same nearest hit when that
-    // lies clearly inside it, none when it lies clearly beyond or there is none. A hit close to the
-    // cut (where rounding may decide) or a death in between asks the world again.
-    std::optional<engine::RaycastHit> hit;
-    if (died || (far && std::abs(far->distance - kGroundProbeLength) <= kProbeCutSlack))
-        hit = engine::Physics::Raycast(origin, down, kGroundProbeLength, kProbeMask);
-    else if (far && far->distance < kGroundProbeLength)
-        hit = far;
-    if (!hit) {
+    if (interactiveState == InteractiveState::Death) {
+        // Already dead (Die() would do nothing) and not lying to stand up: the rays change nothing.
         contactAmount = 0;
-    } else if (interactiveState == InteractiveState::BeingAttack && !isWalkingUp && hit->collider &&
-               hit->collider->object().CompareTag("Ground")) {
-        contactAmount += 1;
-        if (contactAmount >= contactReq) WokeUp();
+    } else if (interactiveState == InteractiveState::Default || isWalkingUp) {
+        // Contacts count only while lying knocked down: all that matters is a kill zone below.
+        if (engine::Physics::RaycastIf(origin, down, kFinishProbeLength, kProbeMask, IsKillZone)) Die();
+        contactAmount = 0;
     } else {
-        contactAmount = 0;
+        // Lying knocked down: a kill zone below kills, a floor close below counts a contact. Any
+        // other nearest collider resets the count, as none does.
+        auto far =
+            engine::Physics::RaycastIf(origin, down, kFinishProbeLength, kProbeMask, IsKillZoneOrGround);
+        if (far && IsKillZone(*far->collider)) {
+            Die();
+            contactAmount = 0;
+        } else {
+            // The short probe is the long one cut at kGroundProbeLength: the same nearest hit when
+            // that lies clearly inside it, none when it lies clearly beyond or there is none. A hit
+            // close to the cut, where rounding may decide, asks the world again.
+            std::optional<engine::RaycastHit> hit;
+            if (far && std::abs(far->distance - kGroundProbeLength) <= kProbeCutSlack)
+                hit = engine::Physics::Raycast(origin, down, kGroundProbeLength, kProbeMask);
+            else if (far && far->distance < kGroundProbeLength)
+                hit = far;
+            if (hit && hit->collider && IsGround(*hit->collider)) {
+                contactAmount += 1;
+                if (contactAmount >= contactReq) WokeUp();
+            } else {
+                contactAmount = 0;
+            }
+        }
     }
     lastPhysicUpdate = engine::Time::realtimeSinceStartup() + kProbeInterval;
 }

@@ -209,6 +209,34 @@ TEST_F(PhysicsComponentsTest, ProbesIntoAKeptListMatchTheAllocatingFormsAndRepla
     EXPECT_TRUE(found.empty());
 }
 
+TEST_F(PhysicsComponentsTest, RaycastIfGivesTheNearestHitOnlyWhenItsColliderIsKept) {
+    Object* crate = Box("Crate", {0, 1, 2}, true);
+    Object* pit = Box("Pit", {0, 1, 4}, true);
+    pit->tag = "Finish";
+    auto* crateCol = crate->GetComponent<BoxCollider>();
+    auto* pitCol = pit->GetComponent<BoxCollider>();
+    auto finish = [](const Collider& c) { return c.object().CompareTag("Finish"); };
+    auto any = [](const Collider&) { return true; };
+
+    // The crate lies nearest: a filter that keeps only the pit gets nothing, not the pit behind.
+    EXPECT_FALSE(Physics::RaycastIf({0, 1, 0}, {0, 0, 1}, 10, AllLayers, finish));
+    auto nearest = Physics::RaycastIf({0, 1, 0}, {0, 0, 1}, 10, AllLayers, any);
+    ASSERT_TRUE(nearest);
+    EXPECT_EQ(nearest->collider, crateCol);
+    EXPECT_EQ(nearest->distance, Physics::Raycast({0, 1, 0}, {0, 0, 1}, 10)->distance);
+    EXPECT_FALSE(Physics::RaycastIf({0, 1, 0}, {0, 0, -1}, 10, AllLayers, any));  // nothing that way
+    EXPECT_FALSE(Physics::RaycastIf({0, 1, 0}, {0, 0, 1}, 3, AllLayers, finish)); // the pit is out of reach
+
+    // With the crate out of the ray's layers the pit is nearest, unless triggers are not seen.
+    crate->layer = 3;
+    auto pitHit = Physics::RaycastIf({0, 1, 0}, {0, 0, 1}, 10, ~(1u << 3), finish);
+    ASSERT_TRUE(pitHit);
+    EXPECT_EQ(pitHit->collider, pitCol);
+    pitCol->SetIsTrigger(true);
+    Physics::queriesHitTriggers = false;
+    EXPECT_FALSE(Physics::RaycastIf({0, 1, 0}, {0, 0, 1}, 10, ~(1u << 3), finish));
+}
+
 TEST_F(PhysicsComponentsTest, IgnoredLayerPairsPassThroughEachOther) {
     Physics::IgnoreLayerCollision(0, 9);
     Object* ghost = Box("ghost", {0, 2, 0});

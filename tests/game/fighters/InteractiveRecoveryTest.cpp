@@ -111,6 +111,19 @@ TEST_F(RecoveryTest, OnlyKillZonesOnTheDefaultLayerKillThroughTheProbe) {
     }
 }
 
+TEST_F(RecoveryTest, AKnockedDownFighterWhoseHipsLieOverAKillZoneDies) {
+    Box("Pit", {5, 0.05f, 0}, {1, 0.1f, 1}, "Finish");
+    Interactive* f = Fighter({0, 0, 0});
+    Settle();
+    KnockDownAndPin(f, 0.3f);
+    ASSERT_TRUE(RunProbes(f, 3));
+    EXPECT_EQ(f->groundContacts(), 3);
+    Hips(f)->transform().SetPosition({5, 0.7f, 0}); // 0.6 m above the pit: only the long probe reaches
+    Step(6);
+    EXPECT_EQ(f->interactiveState, State::Death);
+    EXPECT_EQ(f->groundContacts(), 0);
+}
+
 TEST_F(RecoveryTest, AFighterFacesWorldForwardAfterStandingUp) {
     Interactive* f = Fighter({0, 0, 0});
     f->transform().SetRotation(math::Euler(0, 120, 0));
