@@ -113,7 +113,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
 // solver) and other shape types are left to Bullet.
 enum class Contact { Touch, Apart, Unsure };
 
-bool analyticOverlaps = true;
+bool queryShortcuts = true;
 
 Contact SphereContact(const btCollisionShape* shape, const btTransform& pose, const btVector3& center,
                       btScalar radius) {
@@ -166,7 +166,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     OverlapCallback(const PhysicsWorld::Impl& w_, const btCollisionObject* q, LayerMask m, bool t,
                     std::vector<PhysicsShape*>& out)
         : w(w_), query(q), mask(m), triggers(t), found(out) {
-        if (analyticOverlaps && q->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+        if (queryShortcuts && q->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
             sphere = static_cast<const btSphereShape*>(q->getCollisionShape());
     }
 
@@ -239,6 +239,7 @@ bool ById(const PhysicsShape* a, const PhysicsShape* b) {
 struct SweepScratch {
     std::vector<PhysicsShape*> initial;
     std::vector<ShapeHit> swept;
+    std::vector<btCollisionObject*> candidates;
 };
 
 SweepScratch& Scratch() {
@@ -246,10 +247,88 @@ SweepScratch& Scratch() {
     return scratch;
 }
 
+struct CandidateCollector : btBroadphaseAabbCallback {
+    LayerMask mask;
+    bool triggers;
+    std::vector<btCollisionObject*>& out;
+    CandidateCollector(LayerMask m, bool t, std::vector<btCollisionObject*>& o)
+        : mask(m), triggers(t), out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (CanReport(proxy, mask, triggers))
+            out.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+// Does the segment a-b meet the box lo-hi (bounds included)?
+bool SegmentMeetsBox(const btVector3& a, const btVector3& b, const btVector3& lo, const btVector3& hi) {
+    btScalar t0 = 0, t1 = 1;
+    for (int i = 0; i < 3; ++i) {
+        const btScalar d = b[i] - a[i];
+        if (btFabs(d) < btScalar(1e-12)) {
+            if (a[i] < lo[i] || a[i] > hi[i]) return false;
+            continue;
+        }
+        btScalar u = (lo[i] - a[i]) / d, v = (hi[i] - a[i]) / d;
+        if (u > v) std::swap(u, v);
+        t0 = std::max(t0, u);
+        t1 = std::min(t1, v);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// SphereCastAll's two Bullet passes (contactTest at the origin, then convexSweepTest) with one
+// broadphase pass over the box that holds the whole sweep. Each candidate gets the same narrow-phase
+// calls Bullet's passes would make. Objects are pre-selected by their own bounds, which Bullet pads
+// by its contact threshold (0.02 m): more than the 1e-4 m an overlap and the 1e-3 m a sweep hit may
+// keep between the shapes, so no object the passes would report is passed over.
+void SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const btTransform& from,
+                    const btTransform& to, bool sweep, LayerMask mask, bool triggers, SweepScratch& scratch) {
+    std::vector<PhysicsShape*>& initial = scratch.initial;
+    initial.clear();
+    w.Flush();
+    w.FreshenAabbs();
+    const btScalar r = sphere.getRadius();
+    const btVector3 ext(r, r, r), a = from.getOrigin(), b = to.getOrigin();
+    btVector3 lo = a, hi = a;
+    if (sweep) {
+        lo.setMin(b);
+        hi.setMax(b);
+    }
+    std::vector<btCollisionObject*>& candidates = scratch.candidates;
+    candidates.clear();
+    CandidateCollector collect(mask, triggers, candidates);
+    w.world.getBroadphase()->aabbTest(lo - ext, hi + ext, collect);
+
+    btCollisionObject query;
+    query.setCollisionShape(&sphere);
+    query.setWorldTransform(from);
+    OverlapCallback overlap(w, &query, mask, triggers, initial);
+    const btVector3 startLo = a - ext, startHi = a + ext;
+    for (btCollisionObject* obj : candidates) {
+        const btBroadphaseProxy* p = obj->getBroadphaseHandle();
+        if (!TestAabbAgainstAabb2(startLo, startHi, p->m_aabbMin, p->m_aabbMax)) continue;
+        if (overlap.sphere && overlap.DecidedHere(obj)) continue;
+        w.world.contactPairTest(&query, obj, overlap);
+    }
+    std::sort(initial.begin(), initial.end(), ById);
+    if (!sweep) return;
+
+    SweepCallback cb(w, mask, triggers, initial, scratch.swept);
+    for (btCollisionObject* obj : candidates) {
+        const btBroadphaseProxy* p = obj->getBroadphaseHandle();
+        if (!CanReport(p, mask, triggers, &initial)) continue;
+        if (!SegmentMeetsBox(a, b, p->m_aabbMin - ext, p->m_aabbMax + ext)) continue;
+        btCollisionWorld::objectQuerySingle(&sphere, from, to, obj, obj->getCollisionShape(),
+                                            obj->getWorldTransform(), cb, 0);
+    }
+}
+
 } // namespace
 
-void PhysicsWorld::SetAnalyticSphereOverlaps(bool on) {
-    analyticOverlaps = on;
+void PhysicsWorld::SetQueryShortcuts(bool on) {
+    queryShortcuts = on;
 }
 
 void PhysicsWorld::Impl::Overlap(btConvexShape& shape, const btTransform& pose, LayerMask mask,
@@ -350,17 +429,22 @@ void PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& d
     btSphereShape sphere(radius);
     SweepScratch& scratch = Scratch();
     std::vector<PhysicsShape*>& initial = scratch.initial;
-    impl_->Overlap(sphere, btTransform(btQuaternion::getIdentity(), to_bt(origin)), mask, hitTriggers,
-                   initial);
+    std::vector<ShapeHit>& swept = scratch.swept;
+    swept.clear();
+    const btTransform from(btQuaternion::getIdentity(), to_bt(origin));
+    const btTransform to(btQuaternion::getIdentity(), to_bt(origin + dir * dist));
+    if (queryShortcuts) {
+        SweepInOnePass(*impl_, sphere, from, to, dist > 0.f, mask, hitTriggers, scratch);
+    } else {
+        impl_->Overlap(sphere, from, mask, hitTriggers, initial);
+        if (dist > 0.f) {
+            SweepCallback cb(*impl_, mask, hitTriggers, initial, swept);
+            impl_->world.convexSweepTest(&sphere, from, to, cb);
+        }
+    }
     for (auto* s : initial)
         out.push_back({s, Vec3(0.f), -dir, 0.f});
     if (dist > 0.f) {
-        std::vector<ShapeHit>& swept = scratch.swept;
-        swept.clear();
-        SweepCallback cb(*impl_, mask, hitTriggers, initial, swept);
-        impl_->world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), to_bt(origin)),
-                                     btTransform(btQuaternion::getIdentity(), to_bt(origin + dir * dist)),
-                                     cb);
         for (auto& h : swept)
             h.distance *= dist;
         std::sort(swept.begin(), swept.end(), [](const ShapeHit& a, const ShapeHit& b) {

@@ -150,9 +150,10 @@ public:
     void OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation, LayerMask mask,
                     bool hitTriggers, std::vector<PhysicsShape*>& out);
 
-    /// Sphere overlaps against spheres, boxes and capsules are decided from the shapes' geometry
-    /// where the answer is clear, else by Bullet's narrow phase (on by default; tests compare both).
-    static void SetAnalyticSphereOverlaps(bool on);
+    /// Shortcuts that give the results of Bullet's own query paths for less work: sphere overlaps
+    /// against spheres, boxes and capsules decided from the shapes' geometry where the answer is
+    /// clear, and one broadphase pass per SphereCastAll. On by default; tests compare both ways.
+    static void SetQueryShortcuts(bool on);
 
     int BodyCount() const;
     int BodiesInWorld() const; ///< bodies currently in the Bullet world

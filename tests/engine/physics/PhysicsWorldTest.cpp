@@ -365,45 +365,95 @@ TEST_F(PhysicsFixture, ABodyWithATriggerShapeIsStillSeenThroughItsSolidShape) {
     EXPECT_NEAR(inside[1].distance, 0.7f, 0.02f);
 }
 
-TEST_F(PhysicsFixture, SphereOverlapsDecidedFromGeometryAgreeWithBulletsNarrowPhase) {
-    // Turned, scaled, thin and compound shapes of every simple kind, static and on bodies.
-    ShapeSettings thin = Box({2, 0.05f, 1});
-    ShapeSettings scaledBox = Box({1, 1, 1});
-    scaledBox.scale = {1.5f, 0.5f, 2};
-    ShapeSettings scaledCapsule = Capsule(0.3f, 1.8f, 1);
-    scaledCapsule.scale = {1.2f, 1.1f, 1.2f};
-    const Quat turned = math::AngleAxis(37, glm::normalize(Vec3(1, 2, 0.5f)));
-    w.CreateShape(nullptr, Box({1, 2, 0.5f}), Pose{{-2, 1, 0}, turned}, 0, false);
-    w.CreateShape(nullptr, thin, At({2, 0.4f, -2}), 0, false);
-    w.CreateShape(nullptr, Sphere(0.4f), At({0, 1, 2}), 0, false);
-    w.CreateShape(nullptr, Capsule(0.2f, 1.2f, 0), Pose{{2, 1, 2}, turned}, 0, true);
-    PhysicsBody* fighter = w.CreateBody(BodySettings{At({0, 0, -1}), 50, true});
-    w.CreateShape(fighter, scaledCapsule, At({0, 0.9f, 0}), 9, false);
-    w.CreateShape(fighter, Sphere(0.1f), At({0.5f, 1.2f, 0}), 9, false);
-    PhysicsBody* crate = w.CreateBody(BodySettings{Pose{{-1, 1.5f, -2.5f}, turned}, 1, true});
-    w.CreateShape(crate, scaledBox, Pose{}, 0, false);
-    PhysicsBody* rod = w.CreateBody(BodySettings{Pose{{1, 0.6f, 0}, turned}, 1, true});
-    w.CreateShape(rod, Capsule(0.15f, 1, 2), Pose{}, 0, false);
-
+// Turned, scaled, thin, mesh and compound shapes, static and on bodies, some of them triggers, for
+// comparing the queries' shortcuts with Bullet's own paths.
+struct QueryShortcutScene : PhysicsFixture {
+    PhysicsBody* fighter = nullptr;
+    PhysicsBody* crate = nullptr;
     uint32_t seed = 12345;
-    auto rnd = [&](float lo, float hi) {
+
+    void SetUp() override {
+        PhysicsFixture::SetUp();
+        ShapeSettings thin = Box({2, 0.05f, 1});
+        ShapeSettings scaledBox = Box({1, 1, 1});
+        scaledBox.scale = {1.5f, 0.5f, 2};
+        ShapeSettings scaledCapsule = Capsule(0.3f, 1.8f, 1);
+        scaledCapsule.scale = {1.2f, 1.1f, 1.2f};
+        auto mesh = std::make_shared<TriangleMesh>();
+        mesh->vertices = {{0, 0, 0}, {1.5f, 0, 0}, {0, 0, 1.5f}, {0, 1, 0}};
+        mesh->indices = {0, 1, 2, 0, 2, 3, 0, 3, 1};
+        ShapeSettings ms;
+        ms.type = ShapeType::Mesh;
+        ms.mesh = mesh;
+        const Quat turned = math::AngleAxis(37, glm::normalize(Vec3(1, 2, 0.5f)));
+        w.CreateShape(nullptr, Box({1, 2, 0.5f}), Pose{{-2, 1, 0}, turned}, 0, false);
+        w.CreateShape(nullptr, thin, At({2, 0.4f, -2}), 0, false);
+        w.CreateShape(nullptr, Sphere(0.4f), At({0, 1, 2}), 0, false);
+        w.CreateShape(nullptr, Capsule(0.2f, 1.2f, 0), Pose{{2, 1, 2}, turned}, 0, true);
+        w.CreateShape(nullptr, ms, At({-2.5f, 0.2f, 2}), 0, false);
+        fighter = w.CreateBody(BodySettings{At({0, 0, -1}), 50, true});
+        w.CreateShape(fighter, scaledCapsule, At({0, 0.9f, 0}), 9, false);
+        w.CreateShape(fighter, Sphere(0.1f), At({0.5f, 1.2f, 0}), 9, false);
+        crate = w.CreateBody(BodySettings{Pose{{-1, 1.5f, -2.5f}, turned}, 1, true});
+        w.CreateShape(crate, scaledBox, Pose{}, 0, false);
+        PhysicsBody* rod = w.CreateBody(BodySettings{Pose{{1, 0.6f, 0}, turned}, 1, true});
+        w.CreateShape(rod, Capsule(0.15f, 1, 2), Pose{}, 0, false);
+        Run(1);
+    }
+    void TearDown() override { PhysicsWorld::SetQueryShortcuts(true); }
+
+    float Rnd(float lo, float hi) {
         seed = seed * 1664525u + 1013904223u;
         return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
-    };
+    }
+    Vec3 RndPoint() { return {Rnd(-3.5f, 3.5f), Rnd(-0.5f, 2.5f), Rnd(-3.5f, 3.5f)}; }
+    /// Moves the kinematic bodies a little, as fighters move between queries.
+    void Shuffle() {
+        w.SetBodyPose(fighter, At({Rnd(-1, 1), 0, Rnd(-2, 0)}));
+        w.SetBodyPose(crate, Pose{{Rnd(-1.5f, -0.5f), 1.5f, -2.5f}, math::AngleAxis(Rnd(0, 90), {0, 1, 0})});
+    }
+};
+
+TEST_F(QueryShortcutScene, SphereOverlapsDecidedFromGeometryAgreeWithBulletsNarrowPhase) {
     int touching = 0;
     for (int i = 0; i < 4000; ++i) {
-        const Vec3 c(rnd(-3.5f, 3.5f), rnd(-0.5f, 2.5f), rnd(-3.5f, 3.5f));
-        const float r = rnd(0.02f, 1.f);
+        if (i % 50 == 0) Shuffle();
+        const Vec3 c = RndPoint();
+        const float r = Rnd(0.02f, 1.f);
         const bool triggers = i % 2 == 0;
-        PhysicsWorld::SetAnalyticSphereOverlaps(true);
+        PhysicsWorld::SetQueryShortcuts(true);
         const auto fast = w.OverlapSphere(c, r, AllLayers, triggers);
-        PhysicsWorld::SetAnalyticSphereOverlaps(false);
+        PhysicsWorld::SetQueryShortcuts(false);
         const auto exact = w.OverlapSphere(c, r, AllLayers, triggers);
         ASSERT_EQ(fast, exact) << "sphere " << c.x << " " << c.y << " " << c.z << " r " << r;
         touching += int(exact.size());
     }
-    PhysicsWorld::SetAnalyticSphereOverlaps(true);
     EXPECT_GT(touching, 2000); // the spheres did meet the shapes
+}
+
+TEST_F(QueryShortcutScene, SphereCastsInOnePassGiveBulletsHitsExactly) {
+    int hits = 0;
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 50 == 0) Shuffle();
+        const Vec3 from = RndPoint();
+        const Vec3 dir = glm::normalize(Vec3(Rnd(-1, 1), Rnd(-0.3f, 0.3f), Rnd(-1, 1)));
+        const float r = Rnd(0.05f, 0.5f), length = i % 10 == 0 ? 0.f : Rnd(0.2f, 4.f);
+        const LayerMask mask = i % 3 == 0 ? ~(1u << 9) : AllLayers;
+        const bool triggers = i % 2 == 0;
+        PhysicsWorld::SetQueryShortcuts(true);
+        const auto fast = w.SphereCastAll(from, r, dir, length, mask, triggers);
+        PhysicsWorld::SetQueryShortcuts(false);
+        const auto exact = w.SphereCastAll(from, r, dir, length, mask, triggers);
+        ASSERT_EQ(fast.size(), exact.size()) << i;
+        for (size_t k = 0; k < fast.size(); ++k) {
+            EXPECT_EQ(fast[k].shape, exact[k].shape) << i << " " << k;
+            EXPECT_EQ(fast[k].distance, exact[k].distance) << i << " " << k;
+            EXPECT_EQ(fast[k].point, exact[k].point) << i << " " << k;
+            EXPECT_EQ(fast[k].normal, exact[k].normal) << i << " " << k;
+        }
+        hits += int(exact.size());
+    }
+    EXPECT_GT(hits, 1000);
 }
 
 TEST_F(PhysicsFixture, HingeSpringDrivesTheJointToItsTargetWithinLimits) {
