@@ -159,10 +159,35 @@ float AnimationClip::LocalTime(float time) const {
     return std::clamp(time, 0.f, length);
 }
 
-Vec3 AnimationClip::SampleRotation(const Track& t, float time) const {
+// math::Euler multiplies angleAxis(x) by two identities (+0 vector parts). For a finite angle the
+// half-angle cosine is never 0, and with the sine not 0 either every product with a +0 is a signed
+// zero that adds nothing to the nonzero terms, while the zero components sum to +0 whatever the
+// signs: the result is exactly (cos, sin on the axis, +0 elsewhere).
+Quat AxisEuler(int axis, float degrees) {
+    const float half = degrees * math::Deg2Rad * 0.5f;
+    const float s = std::sin(half), c = std::cos(half);
+    if (!std::isfinite(degrees) || s == 0) {
+        Vec3 e(0.f);
+        e[axis] = degrees;
+        return math::Euler(e);
+    }
+    return axis == 0 ? Quat(c, s, 0.f, 0.f) : axis == 1 ? Quat(c, 0.f, s, 0.f) : Quat(c, 0.f, 0.f, s);
+}
+
+Quat AnimationClip::SampleRotation(const Track& t, float time) const {
     const unsigned z = t.zeroChannels;
-    return {z & 1u ? 0.f : t.rotation[0].Evaluate(time), z & 2u ? 0.f : t.rotation[1].Evaluate(time),
-            z & 4u ? 0.f : t.rotation[2].Evaluate(time)};
+    switch (z & 7u) {
+    case 6u:
+        return AxisEuler(0, t.rotation[0].Evaluate(time));
+    case 5u:
+        return AxisEuler(1, t.rotation[1].Evaluate(time));
+    case 3u:
+        return AxisEuler(2, t.rotation[2].Evaluate(time));
+    default:
+        return math::Euler(Vec3(z & 1u ? 0.f : t.rotation[0].Evaluate(time),
+                                z & 2u ? 0.f : t.rotation[1].Evaluate(time),
+                                z & 4u ? 0.f : t.rotation[2].Evaluate(time)));
+    }
 }
 
 Vec3 AnimationClip::SamplePosition(const Track& t, float time) const {
@@ -176,7 +201,7 @@ void AnimationClip::Sample(float time, std::span<const BonePose> bind, std::span
     for (const Track& tr : tracks) {
         const int i = tr.boneIndex;
         if (i < 0 || i >= static_cast<int>(out.size())) continue;
-        if (tr.hasRotation) out[i].rotation = bind[i].rotation * math::Euler(SampleRotation(tr, t));
+        if (tr.hasRotation) out[i].rotation = bind[i].rotation * SampleRotation(tr, t);
         if (tr.hasPosition) out[i].position = bind[i].position + SamplePosition(tr, t);
     }
 }
@@ -194,8 +219,7 @@ void AnimationClip::SamplePose(float time, std::span<const BonePose> bind, std::
             continue;
         }
         const Track& tr = tracks[k];
-        out[i].rotation =
-            tr.hasRotation ? bind[i].rotation * math::Euler(SampleRotation(tr, t)) : bind[i].rotation;
+        out[i].rotation = tr.hasRotation ? bind[i].rotation * SampleRotation(tr, t) : bind[i].rotation;
         out[i].position = tr.hasPosition ? bind[i].position + SamplePosition(tr, t) : bind[i].position;
     }
 }

@@ -13,6 +13,10 @@
 
 namespace engine {
 
+/// math::Euler of a rotation about one axis (0: X, 1: Y, 2: Z; the other two angles +0), bit for
+/// bit, with one sine and cosine instead of three and none of the products by the identity.
+Quat AxisEuler(int axis, float degrees);
+
 class AnimationClip {
 public:
     struct Track {
@@ -58,7 +62,7 @@ public:
     void ForEachEvent(float from, float to, bool fromStart, Fn&& fn) const;
 
 private:
-    Vec3 SampleRotation(const Track& t, float time) const;
+    Quat SampleRotation(const Track& t, float time) const;
     Vec3 SamplePosition(const Track& t, float time) const;
 
     std::vector<int> boneTrack_; // per skeleton bone: the one track that animates it, or -1

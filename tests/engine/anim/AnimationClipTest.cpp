@@ -74,3 +74,18 @@ TEST(AnimationClip, SamplesThePoseBitForBitAsEvaluatingEveryCurveWould) {
         }
     }
 }
+
+TEST(AnimationClip, OneAxisRotationsAreBitForBitThoseOfEuler) {
+    const float angles[] = {
+        25,        -40,    90,       -90,       180,     -180,      360,
+        720.5f,    1e-3f,  -1e-30f,  1e-45f,    -1e-45f, 0.f,       -0.f,
+        123456.7f, -3e38f, INFINITY, -INFINITY, NAN,     89.99999f, std::nextafter(180.f, 0.f)};
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float a : angles) {
+            Vec3 e(0.f);
+            e[axis] = a;
+            const Quat expected = math::Euler(e), got = AxisEuler(axis, a);
+            EXPECT_EQ(std::memcmp(&expected, &got, sizeof(Quat)), 0) << "axis " << axis << " angle " << a;
+        }
+    }
+}
