@@ -109,8 +109,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
 
 // Whether a sphere touches a sphere, box or capsule, decided from the same cores and margins that
 // Bullet's narrow phase measures (a point, a box shrunk by its margin, a segment), so that the
-// answer is Bullet's. Close calls, shapes whose cores meet (where Bullet switches to a penetration
-// solver) and other shape types are left to Bullet.
+// answer is Bullet's. Close calls and other shape types are left to Bullet.
 enum class Contact { Touch, Apart, Unsure };
 
 bool queryShortcuts = true;
@@ -147,8 +146,9 @@ Contact SphereContact(const btCollisionShape* shape, const btTransform& pose, co
     default:
         return Contact::Unsure;
     }
+    // Cores that meet (Bullet's penetration solver then measures a depth of at least the margins)
+    // fall under the first case.
     const btScalar slack = btScalar(1e-3) * (1 + core + margins);
-    if (core <= slack) return Contact::Unsure;
     const btScalar gap = core - margins;
     if (gap < -slack) return Contact::Touch;
     if (gap > slack) return Contact::Apart;
@@ -362,26 +362,16 @@ std::optional<ShapeHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& di
 
 namespace {
 
-// The broadphase pass of rayTest with the same ray: does any object the ray could reach carry a
-// relevant shape that the query keeps?
-struct RelevanceProbe : btBroadphaseRayCallback {
+// Over the candidates of a broadphase pass: does any object carry a relevant shape that the query
+// keeps? The pass covers the box around the ray, which holds every object the ray can reach.
+struct RelevanceProbe : btBroadphaseAabbCallback {
     LayerMask mask;
     bool triggers;
     const std::function<bool(const PhysicsShape*)>& relevant;
     bool found = false;
 
-    RelevanceProbe(const btVector3& from, const btVector3& to, LayerMask m, bool t,
-                   const std::function<bool(const PhysicsShape*)>& r)
-        : mask(m), triggers(t), relevant(r) {
-        btVector3 dir = to - from;
-        dir.normalize();
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] =
-                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = dir.dot(to - from);
-    }
+    RelevanceProbe(LayerMask m, bool t, const std::function<bool(const PhysicsShape*)>& r)
+        : mask(m), triggers(t), relevant(r) {}
 
     bool process(const btBroadphaseProxy* proxy) override {
         if (found || !CanReport(proxy, mask, triggers)) return true;
@@ -411,8 +401,11 @@ std::optional<ShapeHit> PhysicsWorld::RaycastIf(const Vec3& origin, const Vec3& 
     float dist = std::min(maxDistance, kMaxQueryDistance);
     Vec3 dir = direction / len;
     const btVector3 from = to_bt(origin), to = to_bt(origin + dir * dist);
-    RelevanceProbe probe(from, to, mask, hitTriggers, relevant);
-    impl_->world.getBroadphase()->rayTest(from, to, probe);
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    RelevanceProbe probe(mask, hitTriggers, relevant);
+    impl_->world.getBroadphase()->aabbTest(lo, hi, probe);
     if (!probe.found) return std::nullopt;
     auto hit = Raycast(origin, direction, maxDistance, mask, hitTriggers);
     if (!hit || !relevant(hit->shape)) return std::nullopt;

@@ -416,9 +416,11 @@ struct QueryShortcutScene : PhysicsFixture {
 
 TEST_F(QueryShortcutScene, SphereOverlapsDecidedFromGeometryAgreeWithBulletsNarrowPhase) {
     int touching = 0;
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         if (i % 50 == 0) Shuffle();
-        const Vec3 c = RndPoint();
+        // Every fourth sphere is centred inside the floor, where the cores meet.
+        const Vec3 c =
+            i % 4 == 0 ? Vec3(Rnd(-9.9f, 9.9f), Rnd(-0.99f, -0.01f), Rnd(-9.9f, 9.9f)) : RndPoint();
         const float r = Rnd(0.02f, 1.f);
         const bool triggers = i % 2 == 0;
         PhysicsWorld::SetQueryShortcuts(true);
@@ -428,7 +430,7 @@ TEST_F(QueryShortcutScene, SphereOverlapsDecidedFromGeometryAgreeWithBulletsNarr
         ASSERT_EQ(fast, exact) << "sphere " << c.x << " " << c.y << " " << c.z << " r " << r;
         touching += int(exact.size());
     }
-    EXPECT_GT(touching, 2000); // the spheres did meet the shapes
+    EXPECT_GT(touching, 10000); // the spheres did meet the shapes
 }
 
 TEST_F(QueryShortcutScene, SphereCastsInOnePassGiveBulletsHitsExactly) {
