@@ -44,9 +44,25 @@ void Identity::Start() {
 }
 
 void Identity::Update() {
-    transform().SetEulerAngles({-45, 0, 0});
+    KeepTilt();
 }
 
 void Identity::LateUpdate() {
-    transform().SetEulerAngles({-45, 0, 0});
+    KeepTilt();
+}
+
+void Identity::KeepTilt() {
+    // Setting the tilt again under an unmoved parent, with nothing else having turned the tag,
+    // would write the very value it holds.
+    engine::Transform& t = transform();
+    engine::Transform* parent = t.parent();
+    const uint64_t parentVersion = parent ? parent->version() : 0;
+    if (tiltSet_ && tiltParent_ == parent && parentVersion == tiltParentVersion_ &&
+        t.localRotation() == tiltLocal_)
+        return;
+    t.SetEulerAngles({-45, 0, 0});
+    tiltSet_ = true;
+    tiltParent_ = parent;
+    tiltParentVersion_ = parentVersion;
+    tiltLocal_ = t.localRotation();
 }

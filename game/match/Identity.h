@@ -1,12 +1,14 @@
 #pragma once
 // The name tag of a computer fighter: a user name and a country flag drawn at random from the
 // game configuration when the fighter starts, kept at one fixed tilt towards the camera.
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
@@ -43,6 +45,13 @@ public:
     void Fields(V&) {}
 
 private:
+    void KeepTilt();
+
     Data data_;
     std::shared_ptr<engine::Sprite> flagSprite_; // the flag as the image shows it
+    // The parent pose and local rotation of the last tilt set.
+    bool tiltSet_ = false;
+    engine::Ref<engine::Transform> tiltParent_;
+    uint64_t tiltParentVersion_ = 0;
+    engine::Quat tiltLocal_{1, 0, 0, 0};
 };

@@ -76,6 +76,28 @@ TEST_F(IdentityTest, TheTagKeepsOneTiltWhateverWayTheFighterFaces) {
     EXPECT_NEAR(math::Angle(tag->transform().rotation(), math::Euler(-45, 0, 0)), 0.f, 0.01f);
 }
 
+TEST_F(IdentityTest, ATagTurnedOrMovedWhileItsFighterStandsStillIsTiltedAgain) {
+    Object* fighter = Object::Create("fighter");
+    fighter->transform().SetEulerAngles({0, 120, 0});
+    Object* other = Object::Create("other");
+    other->transform().SetEulerAngles({30, 0, 0});
+    Identity* tag = NewTag("tag");
+    tag->object().SetParent(fighter);
+    Step();
+    auto tilted = [&] { return math::Angle(tag->transform().rotation(), math::Euler(-45, 0, 0)) < 0.01f; };
+    tag->transform().SetEulerAngles({0, 90, 0});
+    Step();
+    EXPECT_TRUE(tilted());
+    tag->object().SetParent(other);
+    Step();
+    EXPECT_TRUE(tilted());
+    const Quat local = tag->transform().localRotation();
+    other->transform().SetPosition({1, 2, 3}); // a move alone leaves the tilt as it is
+    Step();
+    EXPECT_TRUE(tilted());
+    EXPECT_EQ(tag->transform().localRotation(), local);
+}
+
 TEST_F(IdentityTest, EmptyNameOrFlagListsAreReportedInsteadOfCrashing) {
     testing_support::LogCapture log;
     GameConfig* cfg = GameConfig::instance();
