@@ -10,10 +10,19 @@
 
 #include <cstring>
 #include <filesystem>
+#include <unordered_set>
 
 namespace engine {
 
 ENGINE_DEFINE_COMPONENT(Animator)
+
+namespace {
+// One copy of each controller value ever requested; the set never shrinks, so references stay.
+const std::string& Interned(const std::string& s) {
+    static auto* set = new std::unordered_set<std::string>;
+    return *set->insert(s).first;
+}
+} // namespace
 
 /// The World's list of enabled animators, evaluated once per frame after Update.
 class AnimatorSystem : public WorldModule {
@@ -91,8 +100,9 @@ void Animator::OnDestroy() {
 }
 
 AnimatorPlayback* Animator::playback() {
-    if (controller == requested_) return playback_.get(); // also null after a failed load
-    requested_ = controller;
+    if (requested_ ? controller == *requested_ : controller.empty())
+        return playback_.get(); // also null after a failed load
+    requested_ = &Interned(controller);
     playback_.reset();
     bound_ = false;
     if (controller.empty()) return nullptr;

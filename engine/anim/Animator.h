@@ -92,7 +92,9 @@ private:
     void Dispatch(std::span<const AnimationEvent* const> events);
 
     std::unique_ptr<AnimatorPlayback> playback_;
-    std::string requested_; // the `controller` value playback_ (or the failed load) was made from
+    // The `controller` value playback_ (or the failed load) was made from (null: ""), kept once
+    // for every animator that asks for it, so comparing with it every frame reads no copy of its own.
+    const std::string* requested_ = nullptr;
     bool loadFailed_ = false;
     bool bound_ = false;
     bool everEnabled_ = false;
