@@ -60,7 +60,8 @@ void Identity::KeepTilt() {
     if (tiltSet_ && tiltParent_ == parent && parentVersion == tiltParentVersion_ &&
         t.localRotation() == tiltLocal_)
         return;
-    t.SetEulerAngles({-45, 0, 0});
+    static const engine::Quat tilt = engine::math::Euler({-45, 0, 0});
+    t.SetRotation(tilt);
     tiltSet_ = true;
     tiltParent_ = parent;
     tiltParentVersion_ = parentVersion;
