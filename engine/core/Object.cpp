@@ -126,6 +126,11 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
         // Roots stay in the scene they were in.
         scene_->roots_.push_back(std::move(self));
     }
+    // A watched transform's ancestors are watched (their moves move it); keep that true under the
+    // new parent.
+    if (transform_.watched_)
+        for (Object* o = newParent; o && !o->transform_.watched_; o = o->parent_)
+            o->transform_.watched_ = true;
     transform_.MarkDirty();
     if (worldPositionStays) {
         transform_.SetPosition(wp);

@@ -81,6 +81,14 @@ TEST_F(QuerySyncTest, AQueryBetweenStepsSeesEveryMoveSinceTheLastQuery) {
     }
     hand->layer = 5;
     EXPECT_TRUE(Physics::OverlapSphere({5, 3, 4}, 0.1f, ~(1u << 5)).empty()) << "a new layer counts at once";
+
+    // Put under an object physics never looked at, which then moves: the collider moves with it.
+    Object* cart = Object::Create("Cart");
+    wall->SetParent(cart, true);
+    ASSERT_TRUE(HitAt({2, 2, 3}));
+    cart->transform().SetPosition({0, 0, -6});
+    EXPECT_FALSE(HitAt({2, 2, 3})) << "the new parent's move";
+    EXPECT_TRUE(HitAt({2, 2, -3})) << "the new parent's move";
 }
 
 } // namespace
