@@ -74,15 +74,23 @@ float AnimationCurve::EvaluateSegment(int i, float time) const {
 }
 
 float AnimationCurve::Evaluate(float time) const {
-    int cursor = 0;
     const int n = length();
-    if (n > 2) {
-        // Binary search for the last key at or before `time`.
+    if (n == 0) return 0;
+    const Keyframe* k = keys_.data();
+    if (n == 1 || !(time > k[0].time)) return k[0].value; // NaN lands here too
+    if (time >= k[n - 1].time) return k[n - 1].value;
+    // The segment starts at the last key at or before `time`; clip curves have a handful of keys,
+    // a binary search pays only for long ones.
+    int i = 0;
+    if (n > 16) {
         auto it = std::upper_bound(keys_.begin(), keys_.end(), time,
-                                   [](float t, const Keyframe& k) { return t < k.time; });
-        cursor = std::clamp(static_cast<int>(it - keys_.begin()) - 1, 0, n - 2);
+                                   [](float t, const Keyframe& key) { return t < key.time; });
+        i = static_cast<int>(it - keys_.begin()) - 1;
+    } else {
+        while (i < n - 2 && !(time < k[i + 1].time))
+            ++i;
     }
-    return Evaluate(time, cursor);
+    return EvaluateSegment(i, time);
 }
 
 float AnimationCurve::Evaluate(float time, int& cursor) const {

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 using engine::AnimationCurve;
 using engine::Keyframe;
@@ -46,6 +48,20 @@ TEST(AnimationCurve, FindsTheRightSegmentWithOrWithoutACursor) {
     for (float t : {0.5f, 2.5f, 1.5f, 0.1f, 2.9f}) {
         EXPECT_NEAR(c.Evaluate(t), t * 10, 1e-4f);
         EXPECT_NEAR(c.Evaluate(t, cursor), t * 10, 1e-4f);
+    }
+}
+
+TEST(AnimationCurve, SearchesShortAndLongCurvesAlikeAndAsACursorWalkDoes) {
+    for (int n : {2, 3, 5, 16, 17, 40}) {
+        std::vector<Keyframe> keys;
+        for (int i = 0; i < n; ++i) // a pair of keys at the same time in the middle
+            keys.push_back({float(i - (i > n / 2)) * 0.25f, float((i * 7) % 5), 1.5f, -0.5f});
+        const AnimationCurve c(keys);
+        int cursor = 0;
+        for (float t = -0.3f; t < float(n) * 0.25f + 0.3f; t += 0.0173f) {
+            const float direct = c.Evaluate(t), walked = c.Evaluate(t, cursor);
+            EXPECT_EQ(std::memcmp(&direct, &walked, sizeof(float)), 0) << "n=" << n << " t=" << t;
+        }
     }
 }
 
