@@ -55,7 +55,7 @@ public:
                                              LayerMask layerMask = DefaultRaycastLayers);
     /// Raycast's nearest hit if `keep` holds for its collider, else nothing: for probes that only ask
     /// whether the nearest collider is of some kind. When no collider the ray could reach is kept,
-    /// no collider is tested at all.
+    /// no collider is tested at all. `keep` is called during the query and must not query itself.
     static std::optional<RaycastHit> RaycastIf(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                LayerMask layerMask,
                                                const std::function<bool(const Collider&)>& keep);

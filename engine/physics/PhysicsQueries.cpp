@@ -260,55 +260,68 @@ struct CandidateCollector : btBroadphaseAabbCallback {
     }
 };
 
-// Does the segment a-b meet the box lo-hi (bounds included)?
-bool SegmentMeetsBox(const btVector3& a, const btVector3& b, const btVector3& lo, const btVector3& hi) {
-    btScalar t0 = 0, t1 = 1;
-    for (int i = 0; i < 3; ++i) {
-        const btScalar d = b[i] - a[i];
-        if (btFabs(d) < btScalar(1e-12)) {
-            if (a[i] < lo[i] || a[i] > hi[i]) return false;
-            continue;
-        }
-        btScalar u = (lo[i] - a[i]) / d, v = (hi[i] - a[i]) / d;
-        if (u > v) std::swap(u, v);
-        t0 = std::max(t0, u);
-        t1 = std::min(t1, v);
-        if (t0 > t1) return false;
-    }
-    return true;
+// The volume Bullet's broadphase keeps for an object (the world's broadphase is a btDbvtBroadphase).
+const btDbvtVolume& LeafVolume(const btCollisionObject* obj) {
+    return static_cast<const btDbvtProxy*>(obj->getBroadphaseHandle())->leaf->volume;
 }
 
 // SphereCastAll's two Bullet passes (contactTest at the origin, then convexSweepTest) with one
-// broadphase pass over the box that holds the whole sweep. Each candidate gets the same narrow-phase
-// calls Bullet's passes would make. Objects are pre-selected by their own bounds, which Bullet pads
-// by its contact threshold (0.02 m): more than the 1e-4 m an overlap and the 1e-3 m a sweep hit may
-// keep between the shapes, so no object the passes would report is passed over.
+// broadphase pass over the box that holds the whole sweep. Of its candidates, each pass takes the
+// objects its own traversal would reach, by the same test on the same broadphase volume (a tree
+// node holds its leaves, so a leaf that passes is never cut off above it), and gives them the
+// narrow-phase calls Bullet's pass makes.
 void SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const btTransform& from,
                     const btTransform& to, bool sweep, LayerMask mask, bool triggers, SweepScratch& scratch) {
     std::vector<PhysicsShape*>& initial = scratch.initial;
     initial.clear();
     w.Flush();
     w.FreshenAabbs();
-    const btScalar r = sphere.getRadius();
-    const btVector3 ext(r, r, r), a = from.getOrigin(), b = to.getOrigin();
-    btVector3 lo = a, hi = a;
-    if (sweep) {
-        lo.setMin(b);
-        hi.setMax(b);
+    const btVector3 a = from.getOrigin(), b = to.getOrigin();
+
+    // What contactTest tests the leaves against: the sphere's bounds at the origin.
+    btVector3 startLo, startHi;
+    sphere.getAabb(from, startLo, startHi);
+    const btDbvtVolume start = btDbvtVolume::FromMM(startLo, startHi);
+    // What convexSweepTest casts: the segment a-b widened by the sphere's bounds about its centre.
+    btVector3 castLo, castHi;
+    {
+        btVector3 linVel, angVel;
+        btTransformUtil::calculateVelocity(from, to, 1.0f, linVel, angVel);
+        btTransform rotation;
+        rotation.setIdentity();
+        rotation.setRotation(from.getRotation());
+        sphere.calculateTemporalAabb(rotation, btVector3(0, 0, 0), angVel, 1.0f, castLo, castHi);
     }
+    const btVector3 delta = b - a;
+    const btVector3 rayDir = delta.fuzzyZero() ? btVector3(0, 0, 0) : delta.normalized();
+    btVector3 rayInverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+        rayInverse[i] = rayDir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / rayDir[i];
+        signs[i] = rayInverse[i] < 0;
+    }
+    const btScalar lambdaMax = rayDir.dot(delta);
+
+    // Every leaf either pass reaches lies in the box of both ends (widened a little for rounding).
+    btVector3 lo = startLo, hi = startHi;
+    if (sweep) {
+        lo.setMin(a + castLo);
+        hi.setMax(a + castHi);
+        lo.setMin(b + castLo);
+        hi.setMax(b + castHi);
+    }
+    const btVector3 pad(btScalar(1e-3), btScalar(1e-3), btScalar(1e-3));
     std::vector<btCollisionObject*>& candidates = scratch.candidates;
     candidates.clear();
     CandidateCollector collect(mask, triggers, candidates);
-    w.world.getBroadphase()->aabbTest(lo - ext, hi + ext, collect);
+    w.world.getBroadphase()->aabbTest(lo - pad, hi + pad, collect);
 
     btCollisionObject query;
     query.setCollisionShape(&sphere);
     query.setWorldTransform(from);
     OverlapCallback overlap(w, &query, mask, triggers, initial);
-    const btVector3 startLo = a - ext, startHi = a + ext;
     for (btCollisionObject* obj : candidates) {
-        const btBroadphaseProxy* p = obj->getBroadphaseHandle();
-        if (!TestAabbAgainstAabb2(startLo, startHi, p->m_aabbMin, p->m_aabbMax)) continue;
+        if (!Intersect(LeafVolume(obj), start)) continue;
         if (overlap.sphere && overlap.DecidedHere(obj)) continue;
         w.world.contactPairTest(&query, obj, overlap);
     }
@@ -317,9 +330,11 @@ void SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const btTransf
 
     SweepCallback cb(w, mask, triggers, initial, scratch.swept);
     for (btCollisionObject* obj : candidates) {
-        const btBroadphaseProxy* p = obj->getBroadphaseHandle();
-        if (!CanReport(p, mask, triggers, &initial)) continue;
-        if (!SegmentMeetsBox(a, b, p->m_aabbMin - ext, p->m_aabbMax + ext)) continue;
+        if (!CanReport(obj->getBroadphaseHandle(), mask, triggers, &initial)) continue;
+        const btDbvtVolume& leaf = LeafVolume(obj);
+        btVector3 bounds[2] = {leaf.Mins() - castHi, leaf.Maxs() - castLo};
+        btScalar tmin = 1.f;
+        if (!btRayAabb2(a, rayInverse, signs, bounds, tmin, 0.f, lambdaMax)) continue;
         btCollisionWorld::objectQuerySingle(&sphere, from, to, obj, obj->getCollisionShape(),
                                             obj->getWorldTransform(), cb, 0);
     }

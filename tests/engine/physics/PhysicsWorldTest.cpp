@@ -370,6 +370,7 @@ TEST_F(PhysicsFixture, ABodyWithATriggerShapeIsStillSeenThroughItsSolidShape) {
 struct QueryShortcutScene : PhysicsFixture {
     PhysicsBody* fighter = nullptr;
     PhysicsBody* crate = nullptr;
+    PhysicsBody* ball = nullptr; // dynamic: moved by hand, its bounds wait for the next step
     uint32_t seed = 12345;
 
     void SetUp() override {
@@ -398,6 +399,11 @@ struct QueryShortcutScene : PhysicsFixture {
         w.CreateShape(crate, scaledBox, Pose{}, 0, false);
         PhysicsBody* rod = w.CreateBody(BodySettings{Pose{{1, 0.6f, 0}, turned}, 1, true});
         w.CreateShape(rod, Capsule(0.15f, 1, 2), Pose{}, 0, false);
+        BodySettings loose;
+        loose.pose = At({1.5f, 1.5f, -0.5f});
+        loose.useGravity = false;
+        ball = w.CreateBody(loose);
+        w.CreateShape(ball, Sphere(0.3f), Pose{}, 0, false);
         Run(1);
     }
     void TearDown() override { PhysicsWorld::SetQueryShortcuts(true); }
@@ -411,6 +417,8 @@ struct QueryShortcutScene : PhysicsFixture {
     void Shuffle() {
         w.SetBodyPose(fighter, At({Rnd(-1, 1), 0, Rnd(-2, 0)}));
         w.SetBodyPose(crate, Pose{{Rnd(-1.5f, -0.5f), 1.5f, -2.5f}, math::AngleAxis(Rnd(0, 90), {0, 1, 0})});
+        w.SetBodyPose(ball, At({Rnd(1, 2), Rnd(1, 2), Rnd(-1, 0)}));
+        if (Rnd(0, 1) < 0.5f) Run(1);
     }
 };
 
