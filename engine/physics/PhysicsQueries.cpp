@@ -283,15 +283,10 @@ void SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const btTransf
     sphere.getAabb(from, startLo, startHi);
     const btDbvtVolume start = btDbvtVolume::FromMM(startLo, startHi);
     // What convexSweepTest casts: the segment a-b widened by the sphere's bounds about its centre.
+    // Bullet widens them by the motion between the two poses; both are unturned here, so that
+    // motion is exactly zero and the bounds are the sphere's own.
     btVector3 castLo, castHi;
-    {
-        btVector3 linVel, angVel;
-        btTransformUtil::calculateVelocity(from, to, 1.0f, linVel, angVel);
-        btTransform rotation;
-        rotation.setIdentity();
-        rotation.setRotation(from.getRotation());
-        sphere.calculateTemporalAabb(rotation, btVector3(0, 0, 0), angVel, 1.0f, castLo, castHi);
-    }
+    sphere.getAabb(btTransform::getIdentity(), castLo, castHi);
     const btVector3 delta = b - a;
     const btVector3 rayDir = delta.fuzzyZero() ? btVector3(0, 0, 0) : delta.normalized();
     btVector3 rayInverse;
