@@ -159,35 +159,41 @@ float AnimationClip::LocalTime(float time) const {
     return std::clamp(time, 0.f, length);
 }
 
-// math::Euler multiplies angleAxis(x) by two identities (+0 vector parts). For a finite angle the
-// half-angle cosine is never 0, and with the sine not 0 either every product with a +0 is a signed
-// zero that adds nothing to the nonzero terms, while the zero components sum to +0 whatever the
-// signs: the result is exactly (cos, sin on the axis, +0 elsewhere).
-Quat AxisEuler(int axis, float degrees) {
-    const float half = degrees * math::Deg2Rad * 0.5f;
-    const float s = std::sin(half), c = std::cos(half);
-    if (!std::isfinite(degrees) || s == 0) {
-        Vec3 e(0.f);
-        e[axis] = degrees;
-        return math::Euler(e);
-    }
-    return axis == 0 ? Quat(c, s, 0.f, 0.f) : axis == 1 ? Quat(c, 0.f, s, 0.f) : Quat(c, 0.f, 0.f, s);
+// math::Euler(d) is angleAxis(y) * angleAxis(x) * angleAxis(z); a +0 angle gives the identity with
+// +0 vector parts, and an angle's vector parts off its axis are signed zeros. For finite angles the
+// half-angle cosines are never 0; with the sines and the products below not 0 either, every term
+// that involves a zero is a signed zero, which leaves a nonzero sum unchanged, and a sum of zeros
+// less a nonzero product is exactly its negation. What remains is the closed form below, bit for bit.
+Quat SparseEuler(const Vec3& d) {
+    auto isZero = [](float v) { return std::bit_cast<uint32_t>(v) == 0u; };
+    const bool zx = isZero(d.x), zy = isZero(d.y), zz = isZero(d.z);
+    const int zeros = int(zx) + int(zy) + int(zz);
+    if (zeros == 0 || zeros == 3 || !std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.z))
+        return math::Euler(d);
+    auto half = [](float degrees, float& s, float& c) {
+        const float h = degrees * math::Deg2Rad * 0.5f;
+        s = std::sin(h);
+        c = std::cos(h);
+        return s != 0;
+    };
+    float sx = 0, cx = 1, sy = 0, cy = 1, sz = 0, cz = 1;
+    if ((!zx && !half(d.x, sx, cx)) || (!zy && !half(d.y, sy, cy)) || (!zz && !half(d.z, sz, cz)))
+        return math::Euler(d);
+    if (zeros == 2)
+        return !zx ? Quat(cx, sx, 0.f, 0.f) : !zy ? Quat(cy, 0.f, sy, 0.f) : Quat(cz, 0.f, 0.f, sz);
+    const Quat q = zz   ? Quat(cy * cx, cy * sx, sy * cx, -(sy * sx))
+                   : zy ? Quat(cx * cz, sx * cz, -(sx * sz), cx * sz)
+                        : Quat(cy * cz, sy * sz, sy * cz, cy * sz);
+    // A product too small for a float leaves the signs of zeros to decide: the full product does.
+    if (q.w == 0 || q.x == 0 || q.y == 0 || q.z == 0) return math::Euler(d);
+    return q;
 }
 
 Quat AnimationClip::SampleRotation(const Track& t, float time) const {
     const unsigned z = t.zeroChannels;
-    switch (z & 7u) {
-    case 6u:
-        return AxisEuler(0, t.rotation[0].Evaluate(time));
-    case 5u:
-        return AxisEuler(1, t.rotation[1].Evaluate(time));
-    case 3u:
-        return AxisEuler(2, t.rotation[2].Evaluate(time));
-    default:
-        return math::Euler(Vec3(z & 1u ? 0.f : t.rotation[0].Evaluate(time),
-                                z & 2u ? 0.f : t.rotation[1].Evaluate(time),
-                                z & 4u ? 0.f : t.rotation[2].Evaluate(time)));
-    }
+    return SparseEuler(Vec3(z & 1u ? 0.f : t.rotation[0].Evaluate(time),
+                            z & 2u ? 0.f : t.rotation[1].Evaluate(time),
+                            z & 4u ? 0.f : t.rotation[2].Evaluate(time)));
 }
 
 Vec3 AnimationClip::SamplePosition(const Track& t, float time) const {

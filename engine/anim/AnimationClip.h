@@ -13,9 +13,9 @@
 
 namespace engine {
 
-/// math::Euler of a rotation about one axis (0: X, 1: Y, 2: Z; the other two angles +0), bit for
-/// bit, with one sine and cosine instead of three and none of the products by the identity.
-Quat AxisEuler(int axis, float degrees);
+/// math::Euler(degrees), bit for bit, for rotations with some angles +0 (most clip channels): it
+/// skips the sines of the +0 angles and the products with their identities.
+Quat SparseEuler(const Vec3& degrees);
 
 class AnimationClip {
 public:

@@ -75,17 +75,26 @@ TEST(AnimationClip, SamplesThePoseBitForBitAsEvaluatingEveryCurveWould) {
     }
 }
 
-TEST(AnimationClip, OneAxisRotationsAreBitForBitThoseOfEuler) {
+TEST(AnimationClip, RotationsWithZeroAnglesAreBitForBitThoseOfEuler) {
     const float angles[] = {
         25,        -40,    90,       -90,       180,     -180,      360,
         720.5f,    1e-3f,  -1e-30f,  1e-45f,    -1e-45f, 0.f,       -0.f,
         123456.7f, -3e38f, INFINITY, -INFINITY, NAN,     89.99999f, std::nextafter(180.f, 0.f)};
-    for (int axis = 0; axis < 3; ++axis) {
-        for (float a : angles) {
-            Vec3 e(0.f);
-            e[axis] = a;
-            const Quat expected = math::Euler(e), got = AxisEuler(axis, a);
-            EXPECT_EQ(std::memcmp(&expected, &got, sizeof(Quat)), 0) << "axis " << axis << " angle " << a;
+    for (float a : angles) {
+        for (float b : angles) {
+            for (int zero = 0; zero < 3; ++zero) {
+                // one angle +0 (a and b on the others), then two (a alone)
+                for (const Vec3& e : {Vec3(zero == 0 ? 0.f : a,
+                                           zero == 1   ? 0.f
+                                           : zero == 0 ? a
+                                                       : b,
+                                           zero == 2 ? 0.f : b),
+                                      Vec3(zero == 0 ? a : 0.f, zero == 1 ? a : 0.f, zero == 2 ? a : 0.f)}) {
+                    const Quat expected = math::Euler(e), got = SparseEuler(e);
+                    EXPECT_EQ(std::memcmp(&expected, &got, sizeof(Quat)), 0)
+                        << "angles " << e.x << ", " << e.y << ", " << e.z;
+                }
+            }
         }
     }
 }
