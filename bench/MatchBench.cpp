@@ -41,6 +41,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -271,6 +272,7 @@ struct FloorArena {
             else
                 shapes.push_back(std::make_unique<btCapsuleShape>(c.radius, c.height - 2 * c.radius));
             bones[b] = Body(shapes.back().get(), s.mass, Bt(pivots[b] + c.center));
+            bones[b]->setDamping(0, 1.f - std::pow(1.f + rig.angularDrag * kStep, -1.f / kStep));
             doll.bodies.push_back(bones[b]);
             doll.offsets.push_back(Bt(pivots[b] + c.center - (base + rig.capsuleCenter)));
             if (s.parent < 0) continue;
@@ -279,10 +281,16 @@ struct FloorArena {
             btTransform frameB(btQuaternion::getIdentity(), Bt(pivots[b] - parentCenter));
             auto j = std::make_unique<btGeneric6DofSpring2Constraint>(*bones[b], *bones[s.parent], frameA,
                                                                       frameB, RO_XYZ);
+            // As the rig's joints: a hinge turns about X only; the other joints twist about X and
+            // swing symmetrically about Y and Z.
             const float d = 0.017453292f;
-            for (int a = 0; a < 3; ++a) {
+            for (int a = 0; a < 3; ++a)
                 j->setLimit(a, 0, 0);
-                j->setLimit(3 + a, s.joint.low[a] * d, s.joint.high[a] * d);
+            j->setLimit(3, s.joint.low.x * d, s.joint.high.x * d);
+            for (int a = 1; a < 3; ++a) {
+                const float swing =
+                    s.joint.hinge ? 0.f : std::max(std::fabs(s.joint.low[a]), std::fabs(s.joint.high[a]));
+                j->setLimit(3 + a, -swing * d, swing * d);
             }
             doll.joints.push_back(j.get());
             joints.push_back(std::move(j)); // out of the world with its bodies
