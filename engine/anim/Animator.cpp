@@ -55,7 +55,16 @@ public:
 
     void EvaluateAll() {
         // Animators enabled during this pass join at the end and run too; removed ones leave holes.
+        // Each animator's data is scattered over the heap and mostly out of the caches by now:
+        // fetch the animator two ahead, then the path and bones of the next one.
         for (size_t i = 0; i < list_.size(); ++i) {
+            if (i + 2 < list_.size()) Fetch(list_[i + 2], sizeof(Animator));
+            if (i + 1 < list_.size())
+                if (const Animator* next = list_[i + 1]) {
+                    Fetch(next->controller.data(), next->controller.size());
+                    Fetch(next->bones_.data(), next->bones_.size() * sizeof(Ref<Transform>));
+                    Fetch(next->playback_.get(), 64);
+                }
             Animator* a = list_[i];
             if (!a) continue;
             const float dt = a->updateMode == Animator::UpdateMode::UnscaledTime ? Time::unscaledDeltaTime()
@@ -75,6 +84,11 @@ public:
     }
 
 private:
+    static void Fetch(const void* p, size_t bytes) {
+        for (size_t at = 0; at < bytes; at += 64)
+            __builtin_prefetch(static_cast<const char*>(p) + at);
+    }
+
     std::vector<Animator*> list_;
     bool hooked_ = false;
     bool holes_ = false;
