@@ -58,7 +58,7 @@ World::~World() {
     }
     routines_.reset();
     for (auto it = moduleOrder_.rbegin(); it != moduleOrder_.rend(); ++it)
-        modules_.erase(*it);
+        modules_[*it].reset();
     gCurrent = previous_;
 }
 

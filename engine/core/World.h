@@ -16,10 +16,8 @@
 //  10. routines waiting for the end of the frame
 //  11. deferred destroys, then a requested scene load
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -84,20 +82,19 @@ public:
 
     template <class M>
     M& module() {
-        auto it = modules_.find(std::type_index(typeid(M)));
-        if (it == modules_.end()) {
-            auto m = std::make_unique<M>();
-            M* raw = m.get();
-            moduleOrder_.push_back(std::type_index(typeid(M)));
-            modules_.emplace(std::type_index(typeid(M)), std::move(m));
-            return *raw;
-        }
-        return static_cast<M&>(*it->second);
+        const size_t id = ModuleId<M>();
+        if (id < modules_.size() && modules_[id]) return static_cast<M&>(*modules_[id]);
+        auto m = std::make_unique<M>(); // its constructor may create other modules
+        M* raw = m.get();
+        if (modules_.size() <= id) modules_.resize(id + 1);
+        modules_[id] = std::move(m);
+        moduleOrder_.push_back(id);
+        return *raw;
     }
     template <class M>
     M* findModule() {
-        auto it = modules_.find(std::type_index(typeid(M)));
-        return it == modules_.end() ? nullptr : static_cast<M*>(it->second.get());
+        const size_t id = ModuleId<M>();
+        return id < modules_.size() ? static_cast<M*>(modules_[id].get()) : nullptr;
     }
 
     /// Replaces the active scene by a new, empty one (objects in it get OnDisable/OnDestroy).
@@ -169,8 +166,19 @@ private:
     };
     std::vector<Hook> hooks_;
     HookId nextHook_ = 0;
-    std::map<std::type_index, std::unique_ptr<WorldModule>> modules_;
-    std::vector<std::type_index> moduleOrder_;
+    // Modules by a small id per module type (looked up on every query and system call, so no map),
+    // and the order they were made in, for tearing them down in reverse.
+    static size_t NextModuleId() {
+        static size_t next = 0;
+        return next++;
+    }
+    template <class M>
+    static size_t ModuleId() {
+        static const size_t id = NextModuleId();
+        return id;
+    }
+    std::vector<std::unique_ptr<WorldModule>> modules_;
+    std::vector<size_t> moduleOrder_;
     std::vector<Component*> lists_[4];
     bool listsDirty_ = false;
     std::vector<Ref<Component>> pendingStarts_;
