@@ -36,11 +36,13 @@ public:
     ComponentType(std::string name, std::type_index type, uint32_t callbacks, CreateFn create, CopyFn copy,
                   LoadFn load, SaveFn save)
         : name_(std::move(name)), type_(type), callbacks_(callbacks), create_(create), copy_(copy),
-          load_(load), save_(save) {}
+          load_(load), save_(save), index_(nextIndex_++) {}
 
     const std::string& name() const { return name_; }
     std::type_index type() const { return type_; }
     uint32_t callbacks() const { return callbacks_; }
+    /// A small number of its own for each component class (copies keep it).
+    uint32_t index() const { return index_; }
     std::unique_ptr<Component> Create() const;
     void Copy(Component& dst, const Component& src, CloneContext& ctx) const { copy_(dst, src, ctx); }
     void Load(Component& dst, const nlohmann::json& fields, LoadContext& ctx) const {
@@ -64,6 +66,8 @@ private:
     CopyFn copy_;
     LoadFn load_;
     SaveFn save_;
+    uint32_t index_;
+    inline static uint32_t nextIndex_ = 0;
 };
 
 /// Registers T by name (call once at start-up, from the layer's registration function).

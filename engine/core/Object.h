@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/ObjectLayer.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
@@ -74,14 +75,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) return t;
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyQueued_) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyQueued_) out.push_back(t);
         return out;
     }
     /// Self first, then children depth first. Inactive objects are skipped unless asked for.
@@ -132,7 +133,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_ && scene_live()) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyQueued_) out.push_back(t);
         for (auto& ch : children_)
             ch->CollectInChildren<T>(out, includeInactive);
     }

@@ -121,7 +121,7 @@ public:
         ForEachObject(
             [&](Object& o) {
                 for (auto& c : o.components())
-                    if (auto* t = dynamic_cast<T*>(c.get());
+                    if (auto* t = ComponentCast<T>(c.get());
                         t && !c->destroyQueued_ && (includeInactive || c->enabled()))
                         out.push_back(t);
             },

@@ -183,18 +183,10 @@ Collider* PhysicsSystem::ColliderOf(const PhysicsShape* shape) const {
 
 // ---- sync ---------------------------------------------------------------------------------------
 
-namespace {
-// RigidBody is final: comparing the component's type replaces a dynamic_cast on every component
-// of every object up the hierarchy.
-RigidBody* AsRigidBody(Component* c) {
-    return &c->componentType() == &RigidBody::StaticType() ? static_cast<RigidBody*>(c) : nullptr;
-}
-} // namespace
-
 RigidBody* PhysicsSystem::OwnerOf(Collider& c) const {
     for (Object* o = &c.object(); o; o = o->parent())
         for (auto& comp : o->components())
-            if (auto* rb = AsRigidBody(comp.get()); rb && rb->system_ == this && rb->body_)
+            if (auto* rb = ComponentCast<RigidBody>(comp.get()); rb && rb->system_ == this && rb->body_)
                 return rb;
     return nullptr;
 }
@@ -359,7 +351,7 @@ void PhysicsSystem::CreateJoints() {
         if (j->joint_) continue;
         RigidBody* owner = nullptr;
         for (auto& comp : j->object().components())
-            if (auto* rb = AsRigidBody(comp.get()); rb && rb->system_ == this && rb->body_)
+            if (auto* rb = ComponentCast<RigidBody>(comp.get()); rb && rb->system_ == this && rb->body_)
                 owner = rb;
         RigidBody* connected = j->connectedBody_.get();
         if (!owner || (connected && (connected->system_ != this || !connected->body_))) {

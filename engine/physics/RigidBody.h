@@ -18,7 +18,7 @@ class PhysicsSystem;
 /// Rotation constraints: frozen about all three axes, or free.
 enum class RigidbodyConstraints { None = 0, FreezeRotation = 1 };
 
-class RigidBody final : public Component {
+class RigidBody : public Component {
     ENGINE_COMPONENT(RigidBody)
 public:
     float mass() const { return mass_; }

@@ -126,7 +126,7 @@ void Enemy::RefreshMoveState() {
 // The fighter (its Interactive) a collider belongs to, unless it is this enemy itself.
 static Interactive* OtherFighter(const engine::Component& self, engine::Collider* c) {
     if (!c) return nullptr;
-    Interactive* it = Interactive::Of(c->object());
+    Interactive* it = c->GetComponentInParent<Interactive>();
     return it && &it->object() != &self.object() ? it : nullptr;
 }
 

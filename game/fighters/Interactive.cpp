@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <typeinfo>
-#include <utility>
 #include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
@@ -56,32 +53,6 @@ engine::RigidBody* Hips(Character* c) {
 } // namespace
 
 // --- Accessors ---------------------------------------------------------------------------------
-
-namespace {
-// Whether components of c's exact type are fighters. A type's bases never change, so the answer
-// of one dynamic_cast holds for every component of that type. Single-threaded, as the object
-// model is.
-bool IsFighter(const engine::Component& c) {
-    static std::vector<std::pair<const std::type_info*, bool>> known;
-    const std::type_info* type = &typeid(c);
-    for (const auto& [t, fighter] : known)
-        if (t == type) return fighter;
-    const bool fighter = dynamic_cast<const Interactive*>(&c) != nullptr;
-    known.emplace_back(type, fighter);
-    return fighter;
-}
-} // namespace
-
-Interactive* Interactive::Of(const engine::Object& o, bool includeInactive) {
-    // The walk of GetComponentInParent: self, then the ancestors; inactive objects of a live scene
-    // are passed over unless asked for; components queued for destruction do not count.
-    for (const engine::Object* p = &o; p; p = p->parent()) {
-        if (!includeInactive && !p->activeInHierarchy() && p->scene() && p->scene()->live()) continue;
-        for (const auto& c : p->components())
-            if (!c->destroyQueued() && IsFighter(*c)) return static_cast<Interactive*>(c.get());
-    }
-    return nullptr;
-}
 
 Character* Interactive::character() const {
     return characterCache_.Get(object(), true);
@@ -216,7 +187,7 @@ bool Interactive::Attack(int id) {
     for (engine::Collider* c : found) {
         engine::Object& o = c->object();
         if (o.CompareTag("Finish") && interactiveState != InteractiveState::Death) Die();
-        Interactive* victim = Interactive::Of(o, true);
+        Interactive* victim = o.GetComponentInParent<Interactive>(true);
         if (victim && victim != this && victim->interactiveState == InteractiveState::Default) {
             score += scorePerAttack;
             OnAttackEnemy();

@@ -35,10 +35,6 @@ public:
     static constexpr int deathPenalty = 1000;
     static constexpr int contactReq = 10;
 
-    /// The fighter `o` belongs to: what o.GetComponentInParent<Interactive>(includeInactive) finds,
-    /// found with one dynamic_cast per component type instead of one per component visited.
-    static Interactive* Of(const engine::Object& o, bool includeInactive = false);
-
     // Accessors.
     /// The first Character of the fighter's hierarchy (self first), inactive objects included.
     Character* character() const;

@@ -96,6 +96,38 @@ TEST_F(LifecycleTest, ChildrenFollowTheirParentsActivity) {
     EXPECT_NE(parent->GetComponentInChildren<Spy>(true), nullptr) << "found also while inactive";
 }
 
+// A subclass without a component type of its own, and a component with an interface beside
+// Component: type lookups must still tell them apart.
+class QuietSpy : public Spy {};
+struct Listener {
+    virtual ~Listener() = default;
+    virtual int Heard() const = 0;
+};
+class LoudSpy : public Spy, public Listener {
+    ENGINE_COMPONENT(LoudSpy)
+public:
+    int Heard() const override { return 7; }
+};
+ENGINE_DEFINE_COMPONENT(LoudSpy)
+
+TEST_F(LifecycleTest, ComponentLookupsByTypeFindSubclassesAndInterfaces) {
+    Object* o = Object::Create("o");
+    Spy* plain = o->AddComponent<Spy>();
+    EXPECT_EQ(o->GetComponent<QuietSpy>(), nullptr) << "asked after a plain Spy was seen";
+    QuietSpy* quiet = o->AddComponent<QuietSpy>();
+    LoudSpy* loud = o->AddComponent<LoudSpy>();
+    for (int pass = 0; pass < 2; ++pass) { // the second pass reads what the first one learned
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(o->GetComponent<QuietSpy>(), quiet);
+        EXPECT_EQ(o->GetComponent<LoudSpy>(), loud);
+        EXPECT_EQ(o->GetComponents<Spy>(), (std::vector<Spy*>{plain, quiet, loud}));
+        Listener* l = o->GetComponent<Listener>();
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l, static_cast<Listener*>(loud));
+        EXPECT_EQ(l->Heard(), 7);
+    }
+}
+
 TEST_F(LifecycleTest, RefReadsNullOnceItsObjectIsDestroyed) {
     Object* o = Object::Create("o");
     Ref<Object> ro(o);

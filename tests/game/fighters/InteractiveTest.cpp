@@ -219,7 +219,7 @@ TEST_F(InteractiveTest, ADeathsDepartureIsDroppedWhenTheFighterIsDeactivatedFirs
     EXPECT_EQ(f->interactiveState, State::Death);
 }
 
-TEST_F(InteractiveTest, TheFighterOfAnObjectIsWhatTheParentSearchFinds) {
+TEST_F(InteractiveTest, AFighterIsFoundUpItsObjectsParentsWhateverItsExactType) {
     Interactive* player = Fighter({0, 0, 0}, "Player");
     Object* enemyRoot = Object::Create("Enemy");
     auto* enemy = enemyRoot->AddComponent<EnemyInteractive>();
@@ -227,24 +227,25 @@ TEST_F(InteractiveTest, TheFighterOfAnObjectIsWhatTheParentSearchFinds) {
     Transform* point = player->attackPointRight();
     ASSERT_NE(point, nullptr);
     Object* hand = &point->object();
-    auto same = [](const Object& o, bool inactive) {
-        return Interactive::Of(o, inactive) == o.GetComponentInParent<Interactive>(inactive);
+    auto fighterOf = [](const Object& o, bool inactive) {
+        return o.GetComponentInParent<Interactive>(inactive);
     };
     for (bool inactive : {false, true}) {
         SCOPED_TRACE(inactive);
-        EXPECT_EQ(Interactive::Of(*hand, inactive), player);
-        EXPECT_EQ(Interactive::Of(*limb, inactive), enemy); // a derived fighter counts
-        EXPECT_EQ(Interactive::Of(*floor, inactive), nullptr);
+        EXPECT_EQ(fighterOf(*hand, inactive), player);
+        EXPECT_EQ(fighterOf(*limb, inactive), enemy); // a derived fighter counts
+        EXPECT_EQ(fighterOf(*floor, inactive), nullptr);
     }
     // Inactive objects are passed over unless asked for; a component on its way out never counts.
     limb->parent()->SetActive(false);
     enemyRoot->SetActive(false);
-    EXPECT_EQ(Interactive::Of(*limb), nullptr);
-    EXPECT_EQ(Interactive::Of(*limb, true), enemy);
+    EXPECT_EQ(fighterOf(*limb, false), nullptr);
+    EXPECT_EQ(fighterOf(*limb, true), enemy);
     enemyRoot->SetActive(true);
     Object::Destroy(enemy);
-    for (const Object* o : {limb, hand, floor})
-        for (bool inactive : {false, true})
-            EXPECT_TRUE(same(*o, inactive)) << o->name << " " << inactive;
-    EXPECT_EQ(Interactive::Of(*limb, true), nullptr);
+    for (bool inactive : {false, true}) {
+        EXPECT_EQ(fighterOf(*hand, inactive), player);
+        EXPECT_EQ(fighterOf(*floor, inactive), nullptr);
+    }
+    EXPECT_EQ(fighterOf(*limb, true), nullptr);
 }
