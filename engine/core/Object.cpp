@@ -64,7 +64,6 @@ Object* Object::Create(std::string name, Object* parent) {
     if (parent) {
         raw->scene_ = parent->scene_;
         raw->parent_ = parent;
-        raw->transform_.parent_ = &parent->transform_;
         parent->children_.push_back(std::move(o));
     } else {
         raw->scene_ = &w.creationScene();
@@ -120,7 +119,6 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
         }
     // Attach.
     parent_ = newParent;
-    transform_.parent_ = newParent ? &newParent->transform_ : nullptr;
     if (newParent) {
         SetSceneRecursive(newParent->scene_);
         newParent->children_.push_back(std::move(self));

@@ -57,7 +57,6 @@ public:
         if (!Alive()) return;
         detail::LifetimeTable& t = detail::Lifetimes();
         ++t.generations[slot_];
-        if (t.generations[slot_] == 0) t.generations[slot_] = 1; // a wrapped slot never reads as 0
         t.freeSlots.push_back(slot_);
         slot_ = 0;
     }

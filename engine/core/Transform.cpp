@@ -4,13 +4,17 @@
 
 namespace engine {
 
+Transform* Transform::parent() const {
+    Object* p = owner_->parent();
+    return p ? &p->transform() : nullptr;
+}
 
 void Transform::MarkDirty() {
     ++localVersion_;
     if (watched_) ++watchedChanges_;
 }
 
-void Transform::RefreshChain() const {
+void Transform::Refresh() const {
     // World values are recomputed lazily: when this transform's local values changed, or when the
     // parent's world values changed since they were computed. A change therefore costs O(1) however
     // big the subtree below is; a read walks up to the root comparing versions.
@@ -30,6 +34,11 @@ void Transform::RefreshChain() const {
     }
     computedLocal_ = localVersion_;
     ++worldVersion_;
+}
+
+uint64_t Transform::version() const {
+    Refresh();
+    return worldVersion_;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {

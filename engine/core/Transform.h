@@ -17,7 +17,7 @@ public:
     Transform& operator=(const Transform&) = delete;
 
     Object& object() const { return *owner_; }
-    Transform* parent() const { return parent_; }
+    Transform* parent() const;
 
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
@@ -55,10 +55,7 @@ public:
 
     /// Changes whenever this transform's world pose may have changed, through its own values or an
     /// ancestor's (used by physics to notice moves).
-    uint64_t version() const {
-        Refresh();
-        return worldVersion_;
-    }
+    uint64_t version() const;
     /// Makes every later change of this transform (its own or one from above) count in
     /// watchedChanges(). Physics watches the objects of its bodies and colliders and their ancestors.
     void Watch() { watched_ = true; }
@@ -70,17 +67,11 @@ public:
 private:
     friend class Object;
     void MarkDirty();
-    // A root whose world values are current returns at once; anything else walks up (RefreshChain).
-    void Refresh() const {
-        if (!parent_ && computedLocal_ == localVersion_ && computedParent_ == kNoParent) return;
-        RefreshChain();
-    }
-    void RefreshChain() const;
+    void Refresh() const;
 
     // What a write touches (local values, version, watch flag) sits together; the cached world
     // values follow.
     Object* owner_;
-    Transform* parent_ = nullptr; // the parent object's transform, kept by Object (read on every refresh)
     uint64_t localVersion_ = 1; // bumped on every change of the local values or parent
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localPosition_{0};
