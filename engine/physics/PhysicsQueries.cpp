@@ -24,25 +24,31 @@ bool InSkip(const std::vector<PhysicsShape*>* skip, const PhysicsShape* s) {
                               [](const PhysicsShape* a, const PhysicsShape* b) { return a->id < b->id; });
 }
 
+// Does the object behind `proxy` carry a shape for which `keep` holds? A body that is not a
+// compound has at most one shape.
+template <class Keep>
+bool AnyShape(const btBroadphaseProxy* proxy, Keep&& keep) {
+    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!obj) return false;
+    if (obj->getUserIndex() == kStaticTag)
+        return keep(static_cast<const PhysicsShape*>(obj->getUserPointer()));
+    if (obj->getUserIndex() != kBodyTag) return false;
+    const auto* body = static_cast<const PhysicsBody*>(obj->getUserPointer());
+    if (!body->usesCompound) return !body->children.empty() && keep(body->children[0]);
+    for (const PhysicsShape* s : body->children)
+        if (keep(s)) return true;
+    return false;
+}
+
 // Before any narrow-phase work: can the object report a shape that the query keeps (accepted and
 // not in `skip`, sorted by id)? An object whose every shape would be dropped afterwards is not
 // tested at all, which leaves the results as they are.
 bool CanReport(const btBroadphaseProxy* proxy, LayerMask mask, bool triggers,
                const std::vector<PhysicsShape*>* skip = nullptr) {
     if (!GroupMatches(proxy, mask)) return false;
-    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (!obj) return false;
-    auto keeps = [&](const PhysicsShape* s) {
+    return AnyShape(proxy, [&](const PhysicsShape* s) {
         return PhysicsWorld::Impl::Accept(s, mask, triggers) && !InSkip(skip, s);
-    };
-    if (obj->getUserIndex() == kStaticTag)
-        return keeps(static_cast<const PhysicsShape*>(obj->getUserPointer()));
-    if (obj->getUserIndex() != kBodyTag) return false;
-    const auto* body = static_cast<const PhysicsBody*>(obj->getUserPointer());
-    if (!body->usesCompound) return !body->children.empty() && keeps(body->children[0]);
-    for (const PhysicsShape* s : body->children)
-        if (keeps(s)) return true;
-    return false;
+    });
 }
 
 struct RayCallback : btCollisionWorld::RayResultCallback {
@@ -384,17 +390,10 @@ struct RelevanceProbe : btBroadphaseAabbCallback {
         : mask(m), triggers(t), relevant(r) {}
 
     bool process(const btBroadphaseProxy* proxy) override {
-        if (found || !CanReport(proxy, mask, triggers)) return true;
-        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        auto counts = [&](const PhysicsShape* s) {
-            return PhysicsWorld::Impl::Accept(s, mask, triggers) && relevant(s);
-        };
-        if (obj->getUserIndex() == kStaticTag) {
-            found = counts(static_cast<const PhysicsShape*>(obj->getUserPointer()));
-        } else {
-            for (const PhysicsShape* s : static_cast<const PhysicsBody*>(obj->getUserPointer())->children)
-                if (counts(s)) found = true;
-        }
+        if (!found && GroupMatches(proxy, mask))
+            found = AnyShape(proxy, [&](const PhysicsShape* s) {
+                return PhysicsWorld::Impl::Accept(s, mask, triggers) && relevant(s);
+            });
         return true;
     }
 };
