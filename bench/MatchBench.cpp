@@ -13,6 +13,7 @@
 //
 // BM_HeadlessMatch: a seeded ten-fighter match on the first arena played to its end by the match
 // runner; game seconds per wall-clock second.
+#include "BareBullet.h"
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefabs.h"
@@ -139,21 +140,6 @@ struct GameArena {
 
 // ---- the floor: bare Bullet and a crowd, no game code -------------------------------------------
 
-// Static and kinematic bodies never make pairs, as in the game's physics world.
-struct FloorFilter : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask)) return false;
-        if (!(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) return false;
-        auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
-        auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
-        return !(o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject());
-    }
-};
-
-btVector3 Bt(const Vec3& v) {
-    return btVector3(v.x, v.y, v.z);
-}
-
 struct Lcg {
     uint32_t s;
     float Next(float lo, float hi) {
@@ -168,7 +154,7 @@ struct FloorArena {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    FloorFilter filter;
+    bare::FloorFilter filter;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies; // roots and ragdoll bodies
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
@@ -248,9 +234,9 @@ struct FloorArena {
     btRigidBody* Fighter(const RigSettings& rig, Vec3 base, bool player) {
         shapes.push_back(
             std::make_unique<btCapsuleShape>(rig.capsuleRadius, rig.capsuleHeight - 2 * rig.capsuleRadius));
-        btRigidBody* root = Body(shapes.back().get(), 50, Bt(base + rig.capsuleCenter));
+        btRigidBody* root = Body(shapes.back().get(), 50, bare::Bt(base + rig.capsuleCenter));
         root->setAngularFactor(0);
-        root->setDamping(1.f - std::pow(1.f + 0.5f * kStep, -1.f / kStep), 0);
+        root->setDamping(bare::Damping(0.5f, kStep), 0);
         if (!player) {
             root->setMassProps(0, btVector3(0, 0, 0));
             root->setCollisionFlags(root->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -266,19 +252,19 @@ struct FloorArena {
             pivots[b] = (s.parent < 0 ? base : pivots[s.parent]) + s.position;
             const ColliderSettings& c = s.collider;
             if (c.shape == ColliderSettings::Shape::Box)
-                shapes.push_back(std::make_unique<btBoxShape>(Bt(c.size * 0.5f)));
+                shapes.push_back(std::make_unique<btBoxShape>(bare::Bt(c.size * 0.5f)));
             else if (c.shape == ColliderSettings::Shape::Sphere)
                 shapes.push_back(std::make_unique<btSphereShape>(c.radius));
             else
                 shapes.push_back(std::make_unique<btCapsuleShape>(c.radius, c.height - 2 * c.radius));
-            bones[b] = Body(shapes.back().get(), s.mass, Bt(pivots[b] + c.center));
-            bones[b]->setDamping(0, 1.f - std::pow(1.f + rig.angularDrag * kStep, -1.f / kStep));
+            bones[b] = Body(shapes.back().get(), s.mass, bare::Bt(pivots[b] + c.center));
+            bones[b]->setDamping(0, bare::Damping(rig.angularDrag, kStep));
             doll.bodies.push_back(bones[b]);
-            doll.offsets.push_back(Bt(pivots[b] + c.center - (base + rig.capsuleCenter)));
+            doll.offsets.push_back(bare::Bt(pivots[b] + c.center - (base + rig.capsuleCenter)));
             if (s.parent < 0) continue;
             const Vec3 parentCenter = pivots[s.parent] + rig.bones[s.parent].collider.center;
-            btTransform frameA(btQuaternion::getIdentity(), Bt(-c.center));
-            btTransform frameB(btQuaternion::getIdentity(), Bt(pivots[b] - parentCenter));
+            btTransform frameA(btQuaternion::getIdentity(), bare::Bt(-c.center));
+            btTransform frameB(btQuaternion::getIdentity(), bare::Bt(pivots[b] - parentCenter));
             auto j = std::make_unique<btGeneric6DofSpring2Constraint>(*bones[b], *bones[s.parent], frameA,
                                                                       frameB, RO_XYZ);
             // As the rig's joints: a hinge turns about X only; the other joints twist about X and
@@ -392,7 +378,7 @@ struct FloorArena {
                     root->activate(true);
                 } else {
                     root->setWorldTransform(
-                        btTransform(btQuaternion::getIdentity(), Bt(st.position + rootCenter)));
+                        btTransform(btQuaternion::getIdentity(), bare::Bt(st.position + rootCenter)));
                 }
             }
         }

@@ -8,6 +8,7 @@
 // template (the humanoid rig with its ragdoll bodies and joints on the fighters' layer). Upright,
 // the ragdoll is out of the world (Character::SetRagdoll(false)); knocked down, the ragdoll is on,
 // the hips are detached, the root is released and every body gets the hit's spin and push once.
+#include "BareBullet.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefabs.h"
 #include "engine/core/World.h"
@@ -160,29 +161,7 @@ struct GameScene {
 
 // ---- floor side: bare Bullet, built from what the game scene holds ---------------------------
 
-struct FloorFilter : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask)) return false;
-        if (!(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) return false;
-        auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
-        auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
-        return !(o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject());
-    }
-};
-
-btVector3 Bt(const Vec3& v) {
-    return btVector3(v.x, v.y, v.z);
-}
-btQuaternion Bt(const Quat& q) {
-    return btQuaternion(q.x, q.y, q.z, q.w);
-}
-btTransform Bt(const Pose& p) {
-    return btTransform(Bt(p.rotation), Bt(p.position));
-}
-
-float Damping(float drag) {
-    return drag <= 0.f ? 0.f : 1.f - std::pow(1.f + drag * kStep, -1.f / kStep);
-}
+using bare::Bt;
 
 Quat Basis(Vec3 x, Vec3 y) {
     x = glm::normalize(x);
@@ -239,7 +218,7 @@ struct FloorScene {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    FloorFilter filter;
+    bare::FloorFilter filter;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
@@ -316,7 +295,7 @@ struct FloorScene {
         info.m_startWorldTransform = Bt(pivot * Pose{b.com, Quat(1, 0, 0, 0)});
         bodies.push_back(std::make_unique<btRigidBody>(info));
         b.rb = bodies.back().get();
-        b.rb->setDamping(Damping(src.drag()), Damping(src.angularDrag()));
+        b.rb->setDamping(bare::Damping(src.drag(), kStep), bare::Damping(src.angularDrag(), kStep));
         if (src.constraints() == RigidbodyConstraints::FreezeRotation) b.rb->setAngularFactor(0);
         if (src.isKinematic())
             MakeKinematic(b.rb);
