@@ -20,7 +20,7 @@ void RegisterEngineComponents() {
     // Renderers and the loaders of materials, meshes and sprites: scenes name them also headless.
     RegisterRenderComponents();
     ui::RegisterUiComponents();
-    audio::RegisterAudio(); // also synthesises the stock sound clips
+    audio::RegisterAudio(); // clips decoded from assets/audio
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "vesk/VeskRegistration.h"
 
 #include "engine/core/ComponentType.h"
+#include "vesk/audio/AudioInitiator.h"
 #include "vesk/debug/GizmosSimulator.h"
 #include "vesk/ui/Health.h"
 #include "vesk/ui/HealthManager.h"
@@ -9,6 +10,7 @@ namespace Vesk {
 
 void RegisterVeskComponents() {
     // Each vesk folder adds its component types here.
+    engine::RegisterComponent<AudioInitiator>();
     engine::RegisterComponent<GizmosSimulator>();
     engine::RegisterComponent<Health>();
     engine::RegisterComponent<HealthManager>();

@@ -34,7 +34,6 @@ AudioMixer& Mixer() {
 } // namespace
 
 void RegisterAudio() {
-    ClipLibrary::RegisterStockSounds();
     Assets::RegisterLoader<AudioClip>([](const std::string& name) -> std::unique_ptr<AudioClip> {
         const AudioClip* c = ClipLibrary::Find(name);
         return c ? std::make_unique<AudioClip>(*c) : nullptr;

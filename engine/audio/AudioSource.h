@@ -69,7 +69,7 @@ private:
     AudioMixer::Voice main = 0;
 };
 
-/// Registers the audio component types and the clip asset look-up; synthesises the stock clips.
+/// Registers the audio component types and the clip asset look-up (clips decoded from assets/audio).
 void RegisterAudio();
 
 } // namespace engine::audio

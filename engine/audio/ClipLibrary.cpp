@@ -1,81 +1,28 @@
 #include "engine/audio/ClipLibrary.h"
 
-#include "engine/audio/Synth.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 
+#include <filesystem>
 #include <map>
+
+#define STB_VORBIS_NO_PUSHDATA_API
+#include <stb_vorbis.h>
 
 namespace engine::audio {
 namespace {
 
+// Null entries remember names that have no clip, so a missing file is looked for once.
 std::map<std::string, std::unique_ptr<AudioClip>>& Clips() {
     static std::map<std::string, std::unique_ptr<AudioClip>> clips;
     return clips;
 }
 
-constexpr float C4 = 261.63f, E4 = 329.63f, G4 = 392.f, G3 = 196.f, C5 = 523.25f, E5 = 659.25f, G5 = 783.99f,
-                C6 = 1046.5f;
-
-// Each effect has its own shape, so a player can tell them apart without looking.
-std::vector<std::unique_ptr<AudioClip>> MakeStockSounds() {
-    std::vector<std::unique_ptr<AudioClip>> out;
-    // A body blow: a low sine thump dropping in pitch under a short dull knock of noise.
-    out.push_back(Synth(0.25f, 44100, 11)
-                      .Tone(0, 0.25f, 110, 45, 1.f)
-                      .Noise(0, 0.06f, 0.6f, 1800, 300)
-                      .Normalize()
-                      .Clip("Hit"));
-    // A long low fall.
-    out.push_back(Synth(0.8f, 44100, 12)
-                      .Tone(0, 0.8f, 240, 50, 1.f, Wave::Saw, 0.01f)
-                      .Tone(0, 0.8f, 120, 25, 0.5f, Wave::Sine, 0.01f)
-                      .Normalize(0.85f)
-                      .Clip("Death"));
-    // A landed punch: a bright crack of noise over a mid tone.
-    out.push_back(Synth(0.18f, 44100, 13)
-                      .Noise(0, 0.08f, 1.f, 6000, 1500)
-                      .Tone(0, 0.18f, 320, 160, 0.7f, Wave::Square)
-                      .Normalize()
-                      .Clip("AttackSuccess"));
-    // A swing into the air: a soft noise whoosh that swells and fades.
-    out.push_back(
-        Synth(0.3f, 44100, 14).Noise(0, 0.3f, 1.f, 400, 2500, 0.12f).Normalize(0.6f).Clip("AttackFailed"));
-    // A falling arpeggio.
-    {
-        Synth s(0.9f, 44100, 15);
-        const float notes[] = {G4, E4, C4, G3};
-        for (int i = 0; i < 4; ++i)
-            s.Tone(i * 0.18f, i == 3 ? 0.36f : 0.2f, notes[i], notes[i], 0.8f, Wave::Triangle);
-        out.push_back(s.Normalize(0.85f).Clip("Lose"));
-    }
-    // A splash: a burst of noise closing from bright to dull, with two bubble blips.
-    out.push_back(Synth(0.6f, 44100, 16)
-                      .Noise(0, 0.6f, 1.f, 7000, 500, 0.01f)
-                      .Tone(0.08f, 0.07f, 500, 1100, 0.25f)
-                      .Tone(0.2f, 0.06f, 650, 1300, 0.2f)
-                      .Normalize(0.8f)
-                      .Clip("Water"));
-    // A rising arpeggio.
-    {
-        Synth s(0.9f, 44100, 17);
-        const float notes[] = {C5, E5, G5, C6};
-        for (int i = 0; i < 4; ++i)
-            s.Tone(i * 0.15f, i == 3 ? 0.45f : 0.18f, notes[i], notes[i], 0.8f, Wave::Triangle);
-        out.push_back(s.Normalize(0.85f).Clip("Win"));
-    }
-    // Struck by a rock: a heavy crash, deeper and longer than a blow.
-    out.push_back(Synth(0.45f, 44100, 18)
-                      .Noise(0, 0.45f, 1.f, 2500, 150)
-                      .Tone(0, 0.4f, 70, 35, 0.9f)
-                      .Normalize()
-                      .Clip("ExternalHit"));
-    // A bright bell-like ding.
-    out.push_back(Synth(0.7f, 44100, 19)
-                      .Tone(0, 0.7f, 1760, 1760, 0.8f)
-                      .Tone(0, 0.45f, 2637, 2637, 0.35f)
-                      .Tone(0, 0.25f, 3520, 3520, 0.2f)
-                      .Normalize(0.8f)
-                      .Clip("Score"));
-    return out;
+bool SafeName(const std::string& name) {
+    if (name.empty() || name.front() == '.') return false;
+    for (char c : name)
+        if (c == '/' || c == '\\') return false;
+    return true;
 }
 
 } // namespace
@@ -87,22 +34,51 @@ void ClipLibrary::Register(std::unique_ptr<AudioClip> clip) {
     }
 }
 
+std::unique_ptr<AudioClip> ClipLibrary::DecodeOgg(const std::string& path, std::string* error) {
+    int channels = 0, rate = 0;
+    short* pcm = nullptr;
+    const int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &pcm);
+    if (frames < 0 || !pcm || channels < 1) {
+        if (pcm) std::free(pcm);
+        if (error) *error = path + ": not a readable Ogg Vorbis file";
+        return nullptr;
+    }
+    std::vector<float> mono(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        float sum = 0;
+        for (int c = 0; c < channels; ++c)
+            sum += pcm[i * channels + c];
+        mono[i] = sum / (32768.f * channels);
+    }
+    std::free(pcm);
+    const std::string name = std::filesystem::path(path).stem().string();
+    return AudioClip::Create(name, std::move(mono), rate);
+}
+
 const AudioClip* ClipLibrary::Find(const std::string& name) {
-    auto it = Clips().find(name);
-    return it == Clips().end() ? nullptr : it->second.get();
+    auto& clips = Clips();
+    if (auto it = clips.find(name); it != clips.end()) return it->second.get();
+    std::unique_ptr<AudioClip> clip;
+    if (SafeName(name)) {
+        const std::string path = AssetsDir() + "/audio/" + name + ".ogg";
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) {
+            std::string error;
+            clip = DecodeOgg(path, &error);
+            if (!clip)
+                Log::Error("Audio clip " + error);
+            else
+                clip->name = name;
+        }
+    }
+    return (clips[name] = std::move(clip)).get();
 }
 
 std::vector<std::string> ClipLibrary::Names() {
     std::vector<std::string> names;
-    for (auto& [name, _] : Clips())
-        names.push_back(name);
+    for (auto& [name, clip] : Clips())
+        if (clip) names.push_back(name);
     return names;
-}
-
-void ClipLibrary::RegisterStockSounds() {
-    if (Find("Score")) return;
-    for (auto& clip : MakeStockSounds())
-        Register(std::move(clip));
 }
 
 } // namespace engine::audio

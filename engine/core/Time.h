@@ -13,6 +13,10 @@ public:
     static double realtimeSinceStartup();
     static float timeScale();
     static void SetTimeScale(float scale);
+    /// Holds game time still (true) or lets go of one hold (false), leaving the time scale as it is:
+    /// what covers the game (a full-screen ad) holds it for as long as it is up.
+    static void HoldPause(bool hold);
+    static bool pauseHeld();
     static float fixedDeltaTime();
     static void SetFixedDeltaTime(float step);
     static double fixedTime();

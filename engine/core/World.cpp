@@ -175,7 +175,7 @@ void World::Frame(float dt) {
     ++t.frameCount;
     t.unscaledDeltaTime = dt;
     t.realtime += dt;
-    const float scaled = std::min(dt, t.maximumDeltaTime) * t.timeScale;
+    const float scaled = t.pauseHolds > 0 ? 0.f : std::min(dt, t.maximumDeltaTime) * t.timeScale;
     t.deltaTime = scaled;
     t.time += scaled;
 
@@ -336,6 +336,15 @@ float Time::unscaledDeltaTime() {
 double Time::realtimeSinceStartup() {
     return World::current().time().realtime;
 }
+void Time::HoldPause(bool hold) {
+    int& holds = World::current().time().pauseHolds;
+    holds = hold ? holds + 1 : std::max(0, holds - 1);
+}
+
+bool Time::pauseHeld() {
+    return World::current().time().pauseHolds > 0;
+}
+
 float Time::timeScale() {
     return World::current().time().timeScale;
 }

@@ -33,6 +33,7 @@ struct TimeState {
     float deltaTime = 0;
     float unscaledDeltaTime = 0;
     float timeScale = 1;
+    int pauseHolds = 0; // while > 0 game time stands still whatever the time scale (an ad on screen)
     float fixedDeltaTime = 0.02f;
     float maximumDeltaTime = 1.f / 3.f;
     int maxFixedSteps = 8;

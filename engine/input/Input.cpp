@@ -131,20 +131,33 @@ void Apply(State& s, const InputEvent& e) {
 
 } // namespace
 
-bool Input::GetKey(KeyCode key) {
-    return S().held[KeyIndex(key)];
+namespace {
+bool gKeysCaptured = false;
 }
-bool Input::GetKeyDown(KeyCode key) {
+
+void Input::SetKeysCaptured(bool captured) {
+    gKeysCaptured = captured;
+}
+bool Input::keysCaptured() {
+    return gKeysCaptured;
+}
+bool Input::GetKeyDownCaptured(KeyCode key) {
     return S().down[KeyIndex(key)];
 }
+bool Input::GetKey(KeyCode key) {
+    return !gKeysCaptured && S().held[KeyIndex(key)];
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return !gKeysCaptured && S().down[KeyIndex(key)];
+}
 bool Input::GetKeyUp(KeyCode key) {
-    return S().up[KeyIndex(key)];
+    return !gKeysCaptured && S().up[KeyIndex(key)];
 }
 bool Input::AnyKey() {
-    return S().held.any() || S().mouseHeld.any();
+    return (!gKeysCaptured && S().held.any()) || S().mouseHeld.any();
 }
 bool Input::AnyKeyDown() {
-    return S().down.any() || S().mouseDown.any();
+    return (!gKeysCaptured && S().down.any()) || S().mouseDown.any();
 }
 
 bool Input::GetMouseButton(int b) {
@@ -203,6 +216,7 @@ void Input::BeginFrame() {
 
 void Input::Reset() {
     S() = State{};
+    gKeysCaptured = false;
 }
 
 } // namespace engine

@@ -17,8 +17,13 @@ public:
     static bool GetKey(KeyCode key);     ///< held
     static bool GetKeyDown(KeyCode key); ///< went down this frame
     static bool GetKeyUp(KeyCode key);   ///< went up this frame
-    static bool AnyKey();                ///< a key or mouse button is held
-    static bool AnyKeyDown();            ///< a key or mouse button went down this frame
+    /// While captured (a full-screen ad is up), the key queries above and below answer as if no
+    /// key were touched; the capturer reads keys through GetKeyDownCaptured.
+    static void SetKeysCaptured(bool captured);
+    static bool keysCaptured();
+    static bool GetKeyDownCaptured(KeyCode key);
+    static bool AnyKey();     ///< a key or mouse button is held
+    static bool AnyKeyDown(); ///< a key or mouse button went down this frame
 
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);

@@ -1,10 +1,10 @@
-#include "engine/audio/Synth.h"
+#include "Synth.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace engine::audio {
+namespace soundtool {
 
 Synth::Synth(float seconds, int sampleRate, std::uint32_t seed)
     : rate(sampleRate), samples(static_cast<std::size_t>(std::max(0.f, seconds) * sampleRate), 0.f),
@@ -77,8 +77,4 @@ Synth& Synth::Normalize(float peak) {
     return *this;
 }
 
-std::unique_ptr<AudioClip> Synth::Clip(std::string name) const {
-    return AudioClip::Create(std::move(name), samples, rate);
-}
-
-} // namespace engine::audio
+} // namespace soundtool

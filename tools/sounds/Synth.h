@@ -1,12 +1,12 @@
 #pragma once
-// A tiny additive synthesiser for sound effects: tones with pitch glides and noise bursts under
+// A tiny additive synthesiser for the game's sounds: tones with pitch glides and noise bursts under
 // attack/decay envelopes, mixed into one mono buffer. Deterministic (its noise is seeded).
-#include "engine/audio/AudioClip.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace engine::audio {
+namespace soundtool {
 
 enum class Wave { Sine, Triangle, Square, Saw };
 
@@ -23,7 +23,6 @@ public:
     /// Scales the buffer so its loudest sample has magnitude `peak`.
     Synth& Normalize(float peak = 0.9f);
 
-    std::unique_ptr<AudioClip> Clip(std::string name) const;
     const std::vector<float>& Samples() const { return samples; }
 
 private:
@@ -35,4 +34,4 @@ private:
     std::uint32_t state;
 };
 
-} // namespace engine::audio
+} // namespace soundtool

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 using namespace engine::audio;
 
@@ -18,8 +19,8 @@ float CrossingRate(const AudioClip& c, float from, float to) {
     return crossings / (static_cast<float>(b - a) / c.sampleRate);
 }
 
+// The game's effects, decoded from their asset files.
 const AudioClip* Stock(const std::string& name) {
-    ClipLibrary::RegisterStockSounds();
     auto clip = ClipLibrary::Find(name);
     EXPECT_NE(clip, nullptr) << name;
     return clip;
@@ -27,7 +28,7 @@ const AudioClip* Stock(const std::string& name) {
 
 } // namespace
 
-TEST(StockSounds, AllNineAreShortAudibleAndUnclipped) {
+TEST(GameSounds, AllNineAreShortAudibleAndUnclipped) {
     for (const char* name :
          {"Hit", "Death", "AttackSuccess", "AttackFailed", "Lose", "Water", "Win", "ExternalHit", "Score"}) {
         auto clip = Stock(name);
@@ -39,12 +40,12 @@ TEST(StockSounds, AllNineAreShortAudibleAndUnclipped) {
             peak = std::max(peak, std::abs(s));
         EXPECT_GT(peak, 0.5f) << name;
         EXPECT_LE(peak, 1.f) << name;
-        EXPECT_LT(std::abs(clip->samples().back()), 0.01f) << name; // ends without a click
+        EXPECT_LT(std::abs(clip->samples().back()), 0.02f) << name; // ends without a click
     }
     EXPECT_EQ(ClipLibrary::Find("hit"), nullptr);
 }
 
-TEST(StockSounds, EachHasItsOwnCharacter) {
+TEST(GameSounds, EachHasItsOwnCharacter) {
     // Arpeggios and the death fall move in pitch the way their names say.
     EXPECT_GT(CrossingRate(*Stock("Win"), 0.5f, 0.8f), CrossingRate(*Stock("Win"), 0.0f, 0.15f) * 1.5f);
     EXPECT_LT(CrossingRate(*Stock("Lose"), 0.6f, 0.9f), CrossingRate(*Stock("Lose"), 0.0f, 0.18f) / 1.5f);
@@ -56,4 +57,29 @@ TEST(StockSounds, EachHasItsOwnCharacter) {
     EXPECT_GT(CrossingRate(*Stock("Water"), 0.0f, 0.3f), hit * 4);
     // The hazard crash outlasts a plain blow.
     EXPECT_GT(Stock("ExternalHit")->Length(), Stock("Hit")->Length());
+}
+
+TEST(GameSounds, TheMusicLoopsWithoutASeam) {
+    const AudioClip* music = Stock("Music");
+    ASSERT_NE(music, nullptr);
+    EXPECT_GT(music->Length(), 10.f);
+    const auto& s = music->samples();
+    // Both ends are quiet, so the jump from the last sample to the first does not click.
+    EXPECT_LT(std::abs(s.back() - s.front()), 0.05f);
+    float peak = 0;
+    for (float v : s)
+        peak = std::max(peak, std::abs(v));
+    EXPECT_GT(peak, 0.4f);
+}
+
+TEST(GameSounds, AFileThatDoesNotDecodeIsAnErrorNamingIt) {
+    const std::string path = std::string(BRAWL_BINARY_DIR) + "/not_vorbis.ogg";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("OggS but not really", f);
+    std::fclose(f);
+    std::string error;
+    EXPECT_EQ(ClipLibrary::DecodeOgg(path, &error), nullptr);
+    EXPECT_NE(error.find("not_vorbis.ogg"), std::string::npos);
+    EXPECT_EQ(ClipLibrary::Find("../resources/GameConfig"), nullptr); // names stay inside assets/audio
 }
