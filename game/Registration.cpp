@@ -28,12 +28,16 @@
 #include "game/match/Identity.h"
 #include "game/match/MatchStart.h"
 #include "game/match/UI.h"
+#include "game/shop/DialogCollect.h"
+#include "game/shop/DialogNoMoney.h"
 #include "vesk/VeskRegistration.h"
 
 void RegisterAllComponents() {
     engine::RegisterEngineComponents();
     Vesk::RegisterVeskComponents();
     RegisterAdsComponents();
+    engine::RegisterComponent<DialogCollect>();
+    engine::RegisterComponent<DialogNoMoney>();
     using engine::RegisterComponent;
     RegisterComponent<GameManager>();
     RegisterComponent<UI>();

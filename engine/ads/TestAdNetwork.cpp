@@ -181,6 +181,9 @@ struct Network : WorldModule {
         hook = world->AddHook(HookPhase::PostUpdate, -50, [this] { Tick(); });
     }
     ~Network() override {
+        // The ads of this World go inert: their owners may outlive it.
+        for (auto& w : slots)
+            if (auto s = w.lock()) s->world = 0;
         world->RemoveHook(hook);
         if (showing) {
             Input::SetKeysCaptured(false);

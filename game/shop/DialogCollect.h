@@ -1,0 +1,25 @@
+#pragma once
+// The collect dialog: shows a reward and adds it to the coins when its button is pressed.
+#include "engine/core/ComponentType.h"
+#include "engine/ui/Text.h"
+#include "game/shop/Dialog.h"
+
+#include <cstdint>
+
+class DialogCollect : public Dialog<DialogCollect> {
+    ENGINE_COMPONENT(DialogCollect)
+public:
+    engine::Ref<engine::ui::Text> collectAmountText;
+    std::int32_t collectAmount = 0;
+
+    template <class V>
+    void Fields(V& v) {
+        DialogFields(v);
+        v("collectAmountText", collectAmountText);
+        v("collectAmount", collectAmount);
+    }
+
+    void SetReward(std::int32_t collectVal);
+    /// Adds collectAmount to the saved balance (the amount stays, the dialog stays open).
+    void Callback() override;
+};
