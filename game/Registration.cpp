@@ -30,6 +30,8 @@
 #include "game/match/UI.h"
 #include "game/shop/DialogCollect.h"
 #include "game/shop/DialogNoMoney.h"
+#include "game/shop/EconomyUi.h"
+#include "game/shop/SettingsPanel.h"
 #include "vesk/VeskRegistration.h"
 
 void RegisterAllComponents() {
@@ -38,6 +40,8 @@ void RegisterAllComponents() {
     RegisterAdsComponents();
     engine::RegisterComponent<DialogCollect>();
     engine::RegisterComponent<DialogNoMoney>();
+    engine::RegisterComponent<EconomyScreens>();
+    engine::RegisterComponent<SettingsPanel>();
     using engine::RegisterComponent;
     RegisterComponent<GameManager>();
     RegisterComponent<UI>();

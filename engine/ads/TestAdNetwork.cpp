@@ -1,5 +1,6 @@
 #include "engine/ads/TestAdNetwork.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Paths.h"
@@ -56,6 +57,7 @@ SettingsHolder& Holder() {
 
 TestAdSettings ReadSettingsFile() {
     TestAdSettings s;
+    s.autoClose = Application::isHeadless(); // nobody is there to close a card
     const std::string path = AssetsDir() + "/resources/TestAdNetwork.json";
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return s;

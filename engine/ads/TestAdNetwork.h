@@ -25,7 +25,7 @@ struct TestAdSettings {
     float interstitialSeconds = 5.f; ///< countdown before an interstitial can be closed
     float videoSeconds = 15.f;       ///< length of a rewarded video
     double rewardAmount = 1;         ///< the amount a rewarded event carries
-    bool autoClose = false;          ///< cards close themselves when their time is up
+    bool autoClose = false;          ///< cards close themselves when their time is up (headless: on)
     float autoCloseVideoAfter = -1;  ///< >= 0: an auto-closed video is closed after this many seconds
     std::uint64_t seed = 1;
 };

@@ -1,5 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
+#include "engine/core/Application.h"
+
 #include <SDL.h>
 
 namespace engine::audio {
@@ -47,8 +49,19 @@ bool AudioSystem::OpenDevice(std::string* error) {
     sampleRate = have.freq;
     device = id;
     mixer.SetRecording(false);
-    SDL_PauseAudioDevice(id, 0);
+    SDL_PauseAudioDevice(id, paused_ ? 1 : 0);
+    // The app's pause (minimised, in the background, without focus) silences the game.
+    static bool subscribed = false;
+    if (!subscribed) {
+        subscribed = true;
+        Application::onPause().Add([](bool p) { AudioSystem::Get().SetPaused(p); });
+    }
     return true;
+}
+
+void AudioSystem::SetPaused(bool paused) {
+    paused_ = paused;
+    if (device) SDL_PauseAudioDevice(device, paused ? 1 : 0);
 }
 
 void AudioSystem::CloseDevice() {

@@ -21,6 +21,9 @@ public:
     int SampleRate() const { return sampleRate; }
 
     AudioMixer& Mixer() { return mixer; }
+    /// Holds the sound device still (the app is paused) or lets it play again.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
     /// Per frame with the real time that passed: without a device, voices advance by it.
     void Update(float realDeltaTime);
 
@@ -30,6 +33,7 @@ private:
     AudioSystem();
     AudioMixer mixer;
     unsigned device = 0;
+    bool paused_ = false;
     int sampleRate = 48000;
 };
 

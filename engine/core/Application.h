@@ -19,6 +19,10 @@ public:
     static int screenHeight();
     static void SetScreenSize(int width, int height);
 
+    /// Whether the game wants its window fullscreen; the desktop loop follows it every frame.
+    static bool fullScreen();
+    static void SetFullScreen(bool on);
+
     static bool isHeadless();
     static void SetHeadless(bool headless);
 

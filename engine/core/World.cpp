@@ -308,8 +308,14 @@ void World::ActivateScene(std::unique_ptr<Scene> next) {
     for (auto& r : old->roots_)
         if (r) RunDestroyHandlers(*r);
     old->roots_.clear();
-    for (size_t i = 0; i < active_->roots_.size(); ++i)
-        active_->roots_[i]->UpdateActiveState();
+    // A snapshot: an Awake may move its root to the persistent scene (DontDestroyOnLoad) or add
+    // roots, and every root that was loaded must still be activated once.
+    std::vector<Object*> roots;
+    roots.reserve(active_->roots_.size());
+    for (auto& r : active_->roots_)
+        roots.push_back(r.get());
+    for (Object* r : roots)
+        r->UpdateActiveState();
 }
 
 Object* World::FindWithTag(const std::string& tag) {
@@ -404,6 +410,15 @@ bool Application::isHeadless() {
 }
 void Application::SetHeadless(bool h) {
     gHeadless = h;
+}
+namespace {
+bool gFullScreen = false;
+}
+bool Application::fullScreen() {
+    return gFullScreen;
+}
+void Application::SetFullScreen(bool on) {
+    gFullScreen = on;
 }
 Event<bool>& Application::onPause() {
     static Event<bool> e;

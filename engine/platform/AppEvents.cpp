@@ -6,7 +6,8 @@
 
 namespace engine {
 
-void AppEvents::SetPaused(bool paused) {
+void AppEvents::Update() {
+    const bool paused = minimised_ || unfocused_;
     if (paused == paused_) return;
     paused_ = paused;
     Application::NotifyPause(paused);
@@ -18,20 +19,32 @@ AppEvents::Action AppEvents::Handle(const SDL_Event& e) {
         return Action::Quit;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND:
-        SetPaused(true);
+        minimised_ = true;
+        Update();
         return Action::None;
     case SDL_APP_DIDENTERFOREGROUND:
-        SetPaused(false);
+        minimised_ = false;
+        Update();
         return Action::None;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-            SetPaused(true);
+            minimised_ = true;
+            Update();
             return Action::None;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-            SetPaused(false);
+            minimised_ = false;
+            Update();
+            return Action::None;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            unfocused_ = true;
+            Update();
+            return Action::None;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            unfocused_ = false;
+            Update();
             return Action::None;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             return Action::Resized;

@@ -1,6 +1,7 @@
 #pragma once
-// What the window's own events mean to the app: pause notifications while minimised or in the
-// background (each change raised once), quit on close, and the desktop shortcuts.
+// What the window's own events mean to the app: pause notifications while minimised, hidden, in
+// the background or without the keyboard focus (each change raised once), quit on close, and the
+// desktop shortcuts.
 union SDL_Event;
 
 namespace engine {
@@ -14,8 +15,10 @@ public:
     bool paused() const { return paused_; }
 
 private:
-    void SetPaused(bool paused);
+    void Update();
     bool paused_ = false;
+    bool minimised_ = false; // minimised, hidden or in the background
+    bool unfocused_ = false; // another window has the focus
 };
 
 } // namespace engine

@@ -88,6 +88,7 @@ int RunWindowed(const AppOptions& o) {
     window->DrawableSize(w, h);
     Application::SetHeadless(false);
     Application::SetScreenSize(w, h);
+    Application::SetFullScreen(o.fullscreen);
     int exitCode = 0;
     {
         FrameRenderer renderer(std::move(backend));
@@ -117,7 +118,8 @@ int RunWindowed(const AppOptions& o) {
                         quit = true;
                         break;
                     case AppEvents::Action::ToggleFullscreen:
-                        window->ToggleFullscreen();
+                        Application::SetFullScreen(!window->fullscreen());
+                        window->SetFullscreen(Application::fullScreen());
                         continue;
                     case AppEvents::Action::Screenshot:
                         renderer.RequestScreenshot(Application::PersistentDataPath() + "screenshot-" +
@@ -137,6 +139,9 @@ int RunWindowed(const AppOptions& o) {
                     SDL_WaitEventTimeout(nullptr, 100);
                     continue;
                 }
+                // The settings may have asked for the other window mode.
+                if (window->fullscreen() != Application::fullScreen())
+                    window->SetFullscreen(Application::fullScreen());
                 window->DrawableSize(w, h);
                 if (w != Application::screenWidth() || h != Application::screenHeight())
                     Application::SetScreenSize(w, h);

@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
 #include "engine/input/Input.h"
+#include "engine/input/KeyBindings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GamepadState.h"
 
@@ -14,6 +15,7 @@ void ButtonShortcut::Update() {
     bool pressed = false;
     for (KeyCode k : keys)
         pressed |= Input::GetKeyDown(k);
+    if (attackKey) pressed |= Input::GetKeyDown(KeyBindings::Current().attack);
     const bool padDown = GamepadState::Current().buttonA;
     if (gamepadA && padDown && !padWasDown) pressed = true;
     padWasDown = padDown;

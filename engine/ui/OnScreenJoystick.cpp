@@ -1,5 +1,7 @@
 #include "engine/ui/OnScreenJoystick.h"
 
+#include "engine/input/KeyBindings.h"
+
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
 #include "engine/input/Input.h"
@@ -22,8 +24,9 @@ Vec2 ClampLength(Vec2 v) {
 
 Vec2 OnScreenJoystick::KeyboardDeflection() {
     auto held = [](KeyCode a, KeyCode b) { return Input::GetKey(a) || Input::GetKey(b) ? 1.f : 0.f; };
-    const Vec2 v(held(KeyCode::D, KeyCode::RightArrow) - held(KeyCode::A, KeyCode::LeftArrow),
-                 held(KeyCode::W, KeyCode::UpArrow) - held(KeyCode::S, KeyCode::DownArrow));
+    const KeyBindings& k = KeyBindings::Current();
+    const Vec2 v(held(k.right, KeyCode::RightArrow) - held(k.left, KeyCode::LeftArrow),
+                 held(k.up, KeyCode::UpArrow) - held(k.down, KeyCode::DownArrow));
     return v == Vec2(0, 0) ? v : glm::normalize(v); // diagonals are no faster
 }
 

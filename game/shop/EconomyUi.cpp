@@ -1,12 +1,16 @@
 #include "game/shop/EconomyUi.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/Reflection.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/shop/DialogCollect.h"
 #include "game/shop/DialogNoMoney.h"
+#include "game/shop/SettingsPanel.h"
 #include "game/shop/UiKit.h"
+
+ENGINE_DEFINE_COMPONENT(EconomyScreens)
 
 using namespace engine;
 using namespace uikit;
@@ -78,4 +82,71 @@ ShopDialogs BuildShopDialogs(Object* parent) {
         out.collect = d;
     }
     return out;
+}
+
+SettingsPanel* BuildSettingsPanel(Object* parent) {
+    Object* canvas = Canvas("Settings", 600, parent);
+    auto* gear = Button(canvas, "Gear", {1.f, 1.f}, {-24, -24}, {110, 110}, "\xE2\x9A\x99",
+                        Color(0.1f, 0.12f, 0.2f, 0.7f), Color(1, 1, 1), 80);
+    Object* root = Object::Create("Root", canvas);
+    root->AddComponent<ui::RectTransform>()->Stretch();
+    Backdrop(root, Color(0, 0, 0, 0.55f));
+    const float width = 1100, rowH = 82, top = 130;
+    const int rows = 9;
+    const float height = top + rows * rowH + 150;
+    Object* card = Panel(root, "Card", {0.5f, 0.5f}, {0, 0}, {width, height}, colors::card);
+    Object* band = Panel(card, "Title band", {0.5f, 1.f}, {0, 0}, {width, 110}, colors::blue);
+    Label(band, "Title", {0.5f, 0.5f}, {0, -55}, {900, 100}, "SETTINGS", 60, Color(1, 1, 1));
+
+    auto* panel = canvas->AddComponent<SettingsPanel>();
+    auto rowY = [&](int i) { return -(top + i * rowH + rowH / 2); };
+    auto name = [&](int i, const std::string& text) {
+        Label(card, text, {0.f, 1.f}, {60, rowY(i) + 30}, {420, 60}, text, 38, colors::ink,
+              ui::TextAnchor::MiddleLeft);
+    };
+    const Vec2 control{1.f, 1.f};
+    auto toggle = [&](int i, const std::string& text) {
+        return Button(card, text, control, {-60, rowY(i) + 32}, {420, 64}, "", colors::green, Color(1, 1, 1),
+                      34);
+    };
+    name(0, "Sound");
+    panel->soundBtn = toggle(0, "Sound toggle");
+    name(1, "Music");
+    panel->musicBtn = toggle(1, "Music toggle");
+    auto volume = [&](int i, const std::string& text, Ref<ui::Button>& down, Ref<ui::Button>& up,
+                      Ref<ui::Text>& value) {
+        name(i, text);
+        down = Button(card, text + " -", control, {-380, rowY(i) + 32}, {100, 64}, "-", colors::grey,
+                      Color(1, 1, 1), 48);
+        value = Label(card, text + " value", control, {-170, rowY(i) + 32}, {200, 64}, "", 38, colors::ink);
+        up = Button(card, text + " +", control, {-60, rowY(i) + 32}, {100, 64}, "+", colors::grey,
+                    Color(1, 1, 1), 48);
+    };
+    volume(2, "Effects volume", panel->effectsDownBtn, panel->effectsUpBtn, panel->effectsText);
+    volume(3, "Music volume", panel->musicDownBtn, panel->musicUpBtn, panel->musicText);
+    name(4, "Window");
+    panel->windowBtn = toggle(4, "Window toggle");
+    name(5, "Joystick side");
+    panel->joystickBtn = toggle(5, "Joystick toggle");
+    name(6, "Move keys");
+    for (int k = 0; k < 4; ++k)
+        panel->keyBtns[k] =
+            Button(card, "Key " + std::to_string(k), {0.f, 1.f}, {60 + k * 250.f, rowY(7) + 32}, {235, 64},
+                   "", colors::orange, Color(1, 1, 1), 30);
+    name(8, "Attack key");
+    panel->keyBtns[4] = Button(card, "Key attack", control, {-60, rowY(8) + 32}, {420, 64}, "",
+                               colors::orange, Color(1, 1, 1), 30);
+    panel->closeBtn =
+        Button(card, "Close", {0.5f, 0.f}, {0, 36}, {420, 90}, "RESUME", colors::blue, Color(1, 1, 1), 44);
+    Label(card, "Hint", {0.5f, 0.f}, {0, 126}, {1000, 40}, "Esc opens and closes this panel during a match",
+          26, colors::muted);
+    root->SetActive(false);
+    panel->root = root;
+    panel->gearBtn = gear;
+    return panel;
+}
+
+void EconomyScreens::Awake() {
+    BuildShopDialogs(&object());
+    BuildSettingsPanel(&object());
 }

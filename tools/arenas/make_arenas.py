@@ -189,12 +189,28 @@ def hud(scene):
     return action
 
 
+def economy(scene):
+    """The not-enough-coins and collect dialogs and the settings panel (built in code), and the
+    persistent managers of sound and ads; a copy that a later scene brings destroys itself."""
+    scene.add("Economy", components=[{"type": "EconomyScreens"}])
+    scene.add(
+        "Managers",
+        components=[
+            {"type": "AudioInitiator"},
+            {"type": "AdMobInitiator"},
+            {"type": "EngineAdsInitiator"},
+            {"type": "EngineBannerAds", "fields": {"gameIDAndroid": "0000000", "testMode": True}},
+        ],
+    )
+
+
 def systems(scene, camera_pos, camera_rot):
     scene.arena = arena(scene)
     scene.add("GameManager", components=[{"type": "GameManager"}, {"type": "MatchStart"}])
     action = hud(scene)
     scene.add("InputManager", components=[{"type": "InputManager", "fields": {"actionBtn": action}}])
     scene.add("GameInfo", components=[{"type": "GameInfo"}])
+    economy(scene)
     scene.add(
         "Main Camera",
         tag="MainCamera",

@@ -28,12 +28,23 @@ public:
 };
 ENGINE_DEFINE_COMPONENT(Holder)
 
+// Moves its object to the persistent scene as it wakes, as persistent managers do.
+class Persistent : public Behaviour {
+    ENGINE_COMPONENT(Persistent)
+public:
+    template <class V>
+    void Fields(V&) {}
+    void Awake() override { Object::DontDestroyOnLoad(&object()); }
+};
+ENGINE_DEFINE_COMPONENT(Persistent)
+
 class SceneLoadTest : public testing_support::WorldTest {
 protected:
     testing_support::TempDir dir;
     std::string oldAssets = AssetsDir();
     void SetUp() override {
         RegisterComponent<Holder>();
+        RegisterComponent<Persistent>();
         SetAssetsDir(dir.str());
     }
     void TearDown() override { SetAssetsDir(oldAssets); }
@@ -107,6 +118,19 @@ TEST_F(SceneLoadTest, LoadSceneReplacesTheSceneAtTheEndOfTheFrameAndKeepsSurvivo
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Next");
     EXPECT_NE(SceneManager::GetActiveScene().FindRoot("Fresh"), nullptr);
     EXPECT_TRUE(keep->activeInHierarchy());
+}
+
+TEST_F(SceneLoadTest, ARootThatMovesItselfToThePersistentSceneLeavesTheNextRootActive) {
+    dir.Write("scenes/Managed.json",
+              R"({"objects": [{"name": "Managers", "components": [{"type": "Persistent"}]},
+        {"name": "Camera", "components": [{"type": "Holder"}]}, {"name": "Last"}]})");
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Managed"));
+    Object* camera = SceneManager::GetActiveScene().FindRoot("Camera");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_TRUE(camera->activeInHierarchy());
+    EXPECT_TRUE(camera->GetComponent<Holder>()->awoken());
+    EXPECT_TRUE(SceneManager::GetActiveScene().FindRoot("Last")->activeInHierarchy());
+    EXPECT_EQ(SceneManager::GetActiveScene().FindRoot("Managers"), nullptr);
 }
 
 } // namespace

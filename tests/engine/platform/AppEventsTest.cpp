@@ -31,18 +31,25 @@ SDL_Event Key(SDL_Keycode key, Uint16 mod = 0, Uint8 repeat = 0) {
 }
 } // namespace
 
-// Minimising, hiding and going to the background pause the app once; coming back resumes it
-// once, however many of those events arrive.
+// Minimising, hiding, going to the background and losing the focus pause the app once; coming
+// back resumes it once, however many of those events arrive.
 TEST(AppEvents, RaiseEachPauseChangeOnce) {
     std::vector<bool> seen;
     auto sub = Application::onPause().Add([&](bool p) { seen.push_back(p); });
     AppEvents ev;
-    for (SDL_Event e : {Window(SDL_WINDOWEVENT_MINIMIZED), Window(SDL_WINDOWEVENT_HIDDEN),
-                        Type(SDL_APP_WILLENTERBACKGROUND), Window(SDL_WINDOWEVENT_RESTORED),
-                        Window(SDL_WINDOWEVENT_SHOWN), Type(SDL_APP_DIDENTERBACKGROUND),
-                        Type(SDL_APP_DIDENTERFOREGROUND), Window(SDL_WINDOWEVENT_FOCUS_LOST)})
+    for (SDL_Event e :
+         {Window(SDL_WINDOWEVENT_MINIMIZED), Window(SDL_WINDOWEVENT_HIDDEN),
+          Type(SDL_APP_WILLENTERBACKGROUND), Window(SDL_WINDOWEVENT_RESTORED), Window(SDL_WINDOWEVENT_SHOWN),
+          Type(SDL_APP_DIDENTERBACKGROUND), Type(SDL_APP_DIDENTERFOREGROUND)})
         EXPECT_EQ(ev.Handle(e), AppEvents::Action::None);
     EXPECT_EQ(seen, (std::vector<bool>{true, false, true, false}));
+    EXPECT_FALSE(ev.paused());
+    // Losing the focus pauses too; the app resumes only when it is both restored and focused.
+    seen.clear();
+    for (SDL_Event e : {Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_MINIMIZED),
+                        Window(SDL_WINDOWEVENT_RESTORED), Window(SDL_WINDOWEVENT_FOCUS_GAINED)})
+        ev.Handle(e);
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
     EXPECT_FALSE(ev.paused());
     Application::onPause().Remove(sub);
 }

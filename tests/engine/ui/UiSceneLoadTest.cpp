@@ -29,7 +29,7 @@ TEST(UiSceneLoad, AHudLoadsFromSceneJsonWithItsFieldsAndReferences) {
                                                  "anchoredPosition": [-20, 20], "sizeDelta": [160, 160]}},
             {"type": "Image", "fields": {"color": "#ff0000ff", "type": 1, "fillAmount": 0.5}},
             {"type": "Button", "fields": {"interactable": false, "colors": {"pressedColor": "#00ff00ff"}}},
-            {"type": "ButtonShortcut", "fields": {"keys": [], "gamepadA": false}}]},
+            {"type": "ButtonShortcut", "fields": {"keys": [], "attackKey": false, "gamepadA": false}}]},
         {"id": 3, "name": "Label", "parent": 2, "components": [
             {"type": "RectTransform"},
             {"type": "Text", "fields": {"text": "HIT", "fontSize": 40, "alignment": 4}}]},
