@@ -283,7 +283,7 @@ struct Network : WorldModule {
         Object* band = Object::Create("Band", panel);
         Place(band, {0.5f, 1.f}, {0, 0}, {1100, 130});
         band->AddComponent<ui::Image>()->color = Color(1.f, 0.78f, 0.1f);
-        Label(band, "Title", {0.5f, 0.5f}, {0, -65}, {1000, 120}, "TEST AD", 84, Color(0.12f, 0.1f, 0.05f));
+        Label(band, "Title", {0.5f, 0.5f}, {0, 0}, {1000, 120}, "TEST AD", 84, Color(0.12f, 0.1f, 0.05f));
         Label(panel, "Kind", {0.5f, 1.f}, {0, -150}, {1000, 70}, video ? "Rewarded video" : "Interstitial",
               48, Color(0.15f, 0.18f, 0.25f));
         Label(panel, "Note", {0.5f, 1.f}, {0, -235}, {960, 110},

@@ -22,7 +22,7 @@ Object* Card(Object* root, const std::string& title, const Color& band) {
     Backdrop(root);
     Object* card = Panel(root, "Card", {0.5f, 0.5f}, {0, 0}, {900, 620}, colors::card);
     Object* top = Panel(card, "Title band", {0.5f, 1.f}, {0, 0}, {900, 120}, band);
-    Label(top, "Title", {0.5f, 0.5f}, {0, -60}, {780, 110}, title, 60, Color(1, 1, 1));
+    Label(top, "Title", {0.5f, 0.5f}, {0, 0}, {780, 110}, title, 60, Color(1, 1, 1));
     return card;
 }
 
@@ -91,17 +91,17 @@ SettingsPanel* BuildSettingsPanel(Object* parent) {
     Object* root = Object::Create("Root", canvas);
     root->AddComponent<ui::RectTransform>()->Stretch();
     Backdrop(root, Color(0, 0, 0, 0.55f));
-    const float width = 1100, rowH = 82, top = 130;
+    const float width = 1100, rowH = 64, top = 126;
     const int rows = 9;
-    const float height = top + rows * rowH + 150;
+    const float height = top + rows * rowH + 130;
     Object* card = Panel(root, "Card", {0.5f, 0.5f}, {0, 0}, {width, height}, colors::card);
     Object* band = Panel(card, "Title band", {0.5f, 1.f}, {0, 0}, {width, 110}, colors::blue);
-    Label(band, "Title", {0.5f, 0.5f}, {0, -55}, {900, 100}, "SETTINGS", 60, Color(1, 1, 1));
+    Label(band, "Title", {0.5f, 0.5f}, {0, 0}, {900, 100}, "SETTINGS", 60, Color(1, 1, 1));
 
     auto* panel = canvas->AddComponent<SettingsPanel>();
     auto rowY = [&](int i) { return -(top + i * rowH + rowH / 2); };
     auto name = [&](int i, const std::string& text) {
-        Label(card, text, {0.f, 1.f}, {60, rowY(i) + 30}, {420, 60}, text, 38, colors::ink,
+        Label(card, text, {0.f, 1.f}, {60, rowY(i) + 28}, {420, 56}, text, 34, colors::ink,
               ui::TextAnchor::MiddleLeft);
     };
     const Vec2 control{1.f, 1.f};
@@ -116,10 +116,10 @@ SettingsPanel* BuildSettingsPanel(Object* parent) {
     auto volume = [&](int i, const std::string& text, Ref<ui::Button>& down, Ref<ui::Button>& up,
                       Ref<ui::Text>& value) {
         name(i, text);
-        down = Button(card, text + " -", control, {-380, rowY(i) + 32}, {100, 64}, "-", colors::grey,
+        down = Button(card, text + " -", control, {-380, rowY(i) + 27}, {100, 54}, "-", colors::grey,
                       Color(1, 1, 1), 48);
-        value = Label(card, text + " value", control, {-170, rowY(i) + 32}, {200, 64}, "", 38, colors::ink);
-        up = Button(card, text + " +", control, {-60, rowY(i) + 32}, {100, 64}, "+", colors::grey,
+        value = Label(card, text + " value", control, {-170, rowY(i) + 27}, {200, 54}, "", 38, colors::ink);
+        up = Button(card, text + " +", control, {-60, rowY(i) + 27}, {100, 54}, "+", colors::grey,
                     Color(1, 1, 1), 48);
     };
     volume(2, "Effects volume", panel->effectsDownBtn, panel->effectsUpBtn, panel->effectsText);
@@ -131,14 +131,14 @@ SettingsPanel* BuildSettingsPanel(Object* parent) {
     name(6, "Move keys");
     for (int k = 0; k < 4; ++k)
         panel->keyBtns[k] =
-            Button(card, "Key " + std::to_string(k), {0.f, 1.f}, {60 + k * 250.f, rowY(7) + 32}, {235, 64},
+            Button(card, "Key " + std::to_string(k), {0.f, 1.f}, {60 + k * 250.f, rowY(7) + 27}, {235, 54},
                    "", colors::orange, Color(1, 1, 1), 30);
     name(8, "Attack key");
-    panel->keyBtns[4] = Button(card, "Key attack", control, {-60, rowY(8) + 32}, {420, 64}, "",
+    panel->keyBtns[4] = Button(card, "Key attack", control, {-60, rowY(8) + 27}, {420, 54}, "",
                                colors::orange, Color(1, 1, 1), 30);
     panel->closeBtn =
-        Button(card, "Close", {0.5f, 0.f}, {0, 36}, {420, 90}, "RESUME", colors::blue, Color(1, 1, 1), 44);
-    Label(card, "Hint", {0.5f, 0.f}, {0, 126}, {1000, 40}, "Esc opens and closes this panel during a match",
+        Button(card, "Close", {0.5f, 0.f}, {0, 24}, {420, 80}, "RESUME", colors::blue, Color(1, 1, 1), 40);
+    Label(card, "Hint", {0.5f, 0.f}, {0, 112}, {1000, 36}, "Esc opens and closes this panel during a match",
           26, colors::muted);
     root->SetActive(false);
     panel->root = root;
