@@ -18,7 +18,11 @@ void MatchItem::Start() {
 
 void MatchItem::CreateAvatar(Sprite* picture) {
     avatar_ = picture;
-    if (avatarRender) avatarRender->sprite = picture;
+    if (avatarRender) {
+        avatarRender->sprite = picture;
+        // Hidden until its turn, also before this slot's own start runs (the screen is off then).
+        avatarRender->object().SetActive(false);
+    }
 }
 
 void MatchItem::ShowAvatar() {

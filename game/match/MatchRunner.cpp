@@ -66,7 +66,8 @@ MatchResult Collect(double gameSeconds, long frames, int balanceAtStart) {
 } // namespace
 
 bool MatchRunner::PlayLoop(const std::string& startScene, int rounds,
-                           const std::function<void(const MatchResult&)>& onRound, double timeoutSeconds) {
+                           const std::function<void(const MatchResult&)>& onRound, double timeoutSeconds,
+                           const std::function<void()>& onFrame) {
     if (!engine::SceneManager::LoadSceneNow(startScene)) return false;
     engine::World& world = engine::World::current();
     ScreenBot* bot = MakeBot();
@@ -78,6 +79,7 @@ bool MatchRunner::PlayLoop(const std::string& startScene, int rounds,
     while (played < rounds) {
         world.Frame(FrameSeconds());
         ++frames;
+        if (onFrame) onFrame();
         UI* ui = UI::instance.get();
         if (ui && seen.get() != ui) {
             // A new match scene: its shop has just opened.

@@ -33,9 +33,10 @@ public:
     /// rounds of the loop, calling `onRound` as each match is scored (or times out after
     /// `timeoutSeconds` of game time; the runner then moves on itself). The bot stays on the last
     /// result screen. False when a scene does not load or the screens stop making progress.
+    /// `onFrame`, when given, runs after every frame (tests look at the screens there).
     static bool PlayLoop(const std::string& startScene, int rounds,
                          const std::function<void(const MatchResult&)>& onRound,
-                         double timeoutSeconds = kTimeoutSeconds);
+                         double timeoutSeconds = kTimeoutSeconds, const std::function<void()>& onFrame = {});
     /// One match of `scene`, entered through its shop and matchmaking screen.
     static bool Play(const std::string& scene, MatchResult& result, double timeoutSeconds = kTimeoutSeconds);
     /// In a freshly loaded match scene: clicks through the shop with the character on show and waits

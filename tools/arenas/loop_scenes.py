@@ -111,7 +111,7 @@ PODIUM_AT = (60.0, 0.0, 0.0)
 def shop(s):
     """The shop: a stand with its own camera far from the arena, and its screen."""
     sx, sy, sz = SHOP_AT
-    root = s.add("ShopRoot", active=True)
+    root = s.add("ShopRoot", active=False)  # the shop shows it when it starts
     s.add(
         "ShopCamera",
         parent=root,
