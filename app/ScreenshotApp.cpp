@@ -18,8 +18,9 @@ int RunScreenshotApp(const Options& options) {
     app.start = [scene, seed, bot](std::string* error) {
         engine::Random::InitState(static_cast<uint64_t>(seed));
         if (!engine::SceneManager::LoadSceneNow(scene, error)) return false;
-        // With --bot the screens are clicked through and the match played, as in a headless run.
-        if (bot) ScreenBot::Spawn();
+        // With --bot the screens are clicked through and the match played, as in a headless run;
+        // the bot stays on the result screen, so that a late frame shows it.
+        if (bot) ScreenBot::Spawn()->pressNext = false;
         return true;
     };
     return engine::RunScreenshot(app);

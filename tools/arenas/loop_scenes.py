@@ -231,7 +231,7 @@ def score_indicator(s, ui):
 def gameover(s, ui):
     """The game-over panel: the score table, the coins earned, restart and next."""
     root = s.add("GameOver", parent=ui, active=False, components=[stretch()])
-    box = panel(s, "Table", root, (1, 0.5), (-250, -20), (460, 620), NAVY)
+    box = panel(s, "Table", root, (1, 0.5), (-250, -10), (460, 670), NAVY)
     icon(s, "Trophy", box, (0.5, 1), (-120, -40), 46, "UI/Icon_Trophy", GOLD)
     label(s, "Title", box, (0.5, 1), (20, -40), (260, 50), "RESULTS", 40, GOLD)
     holder = s.add(
@@ -239,7 +239,7 @@ def gameover(s, ui):
         parent=box,
         components=[
             rect((0.5, 1), (0, -76), (430, 420), pivot=(0.5, 1)),
-            {"type": "GridLayout", "fields": {"cellSize": [430, 38], "spacing": [0, 4], "constraint": 1, "constraintCount": 1, "childAlignment": 1}},
+            {"type": "GridLayout", "fields": {"cellSize": [430, 36], "spacing": [0, 4], "constraint": 1, "constraintCount": 1, "childAlignment": 1}},
         ],
     )
     row = s.add(
@@ -247,8 +247,8 @@ def gameover(s, ui):
         parent=box,
         active=False,
         components=[
-            rect((0.5, 0.5), (0, 0), (430, 38)),
-            image(rounded(430, 38, 12), (0.2, 0.26, 0.5, 0.9), raycast=False),
+            rect((0.5, 0.5), (0, 0), (430, 36)),
+            image(rounded(430, 36, 12), (0.2, 0.26, 0.5, 0.9), raycast=False),
             {"type": "Outline", "enabled": False, "fields": {"effectColor": [1, 0.84, 0.25, 1], "effectDistance": [3, -3]}},
         ],
     )
@@ -256,10 +256,10 @@ def gameover(s, ui):
     name = label(s, "Name", row, (0, 0.5), (66, 0), (260, 38), "NAME", 24, alignment=3, pivot=(0, 0.5))
     score = label(s, "Score", row, (1, 0.5), (-16, 0), (120, 38), "0", 24, GOLD, alignment=5, pivot=(1, 0.5))
     s.objects[row - 1]["components"].append({"type": "ScoreItem", "fields": {"playerName": name, "playerScore": score, "playerCountry": flag}})
-    label(s, "Earned", box, (0, 0), (30, 124), (200, 40), "EARNED", 30, alignment=3, pivot=(0, 0.5))
-    _, coins = coin_amount(s, "Coins", box, (1, 0), (-30, 124), "0", 40, width=170, pivot=(1, 0.5), color=GOLD)
-    restart = button(s, "RestartButton", box, (0, 0), (80, 52), (100, 80), BLUE, icon_sprite="UI/Icon_Restart", icon_size=52)
-    nxt = button(s, "NextButton", box, (1, 0), (-160, 52), (260, 80), GREEN, "NEXT", 40, "UI/Icon_Next", 48)
+    label(s, "Earned", box, (0, 0), (30, 140), (200, 40), "EARNED", 30, alignment=3, pivot=(0, 0.5))
+    _, coins = coin_amount(s, "Coins", box, (1, 0), (-30, 140), "0", 40, width=170, pivot=(1, 0.5), color=GOLD)
+    restart = button(s, "RestartButton", box, (0, 0), (80, 56), (100, 80), BLUE, icon_sprite="UI/Icon_Restart", icon_size=52)
+    nxt = button(s, "NextButton", box, (1, 0), (-160, 56), (260, 80), GREEN, "NEXT", 40, "UI/Icon_Next", 48)
     return root, holder, row, coins, restart, nxt
 
 
@@ -271,8 +271,8 @@ def podium(s):
     s.add(
         "PodiumCamera",
         parent=root,
-        position=[px + 1.6, 1.9, pz - 6.2],
-        rotation=[9, 0, 0],
+        position=[px + 1.75, 2.0, pz - 7.4],
+        rotation=[8, 0, 0],
         components=[{"type": "Camera", "fields": {"fieldOfView": 40, "depth": 2, "backgroundColor": [0.23, 0.2, 0.45, 1]}}],
     )
     s.add("PodiumFloor", parent=root, position=[px, -0.05, pz], scale=[16, 0.1, 12], components=[{"type": "MeshRenderer", "fields": {"mesh": "Cube", "material": "ShopFloor"}}])
@@ -284,7 +284,7 @@ def podium(s):
     ui = s.add("PodiumCanvas", parent=root, components=[{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 5}}])
     # Over the three places as the podium camera shows them.
     captions = []
-    for i, (x, y) in enumerate([(-250, 258), (-470, 160), (-40, 110)]):
+    for i, (x, y) in enumerate([(-262, 322), (-440, 234), (-72, 198)]):
         captions.append(label(s, "Caption%d" % (i + 1), ui, (0.5, 0.5), (x, y), (240, 90), "", 30 if i else 34, GOLD if i == 0 else WHITE))
     s.add(
         "ResultManager",

@@ -284,5 +284,9 @@ def make_all(root, rounded_sizes):
     for i in range(12):
         avatar_png(os.path.join(folder, "Avatars", "Avatar_%02d.png" % i), i)
     backdrop_png(os.path.join(folder, "Backdrop.png"))
+    wanted = {"Round_%dx%d.png" % (w, h) for (w, h, _) in rounded_sizes}
+    for old in os.listdir(folder):
+        if old.startswith("Round_") and old not in wanted:
+            os.remove(os.path.join(folder, old))
     for (w, h, r) in sorted(rounded_sizes):
         rounded_rect_png(os.path.join(folder, "Round_%dx%d.png" % (w, h)), w, h, r)
