@@ -6,9 +6,25 @@
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "game/match/MatchEvents.h"
 #include "game/match/MatchRunner.h"
 
 namespace {
+
+// What happened in the match: knock-downs (all, and by hazards), splashes, deaths.
+nlohmann::ordered_json EventsJson(const MatchEventCounts& e) {
+    nlohmann::ordered_json j;
+    j["knockdowns"] = e.knockdowns;
+    j["hazardKnockdowns"] = e.hazardKnockdowns;
+    j["splashes"] = e.splashes;
+    j["deaths"] = e.deaths;
+    if (e.earliestHazardHitAge) {
+        char age[32];
+        std::snprintf(age, sizeof age, "%.2f", *e.earliestHazardHitAge);
+        j["earliestHazardHitAge"] = std::stod(age);
+    }
+    return j;
+}
 
 void Print(const MatchResult& r, int index, long seed, bool json) {
     char secs[32];
@@ -25,6 +41,7 @@ void Print(const MatchResult& r, int index, long seed, bool json) {
         for (auto& row : r.table)
             j["table"].push_back(
                 {{"name", row.name}, {"score", row.score}, {"kills", row.kills}, {"player", row.player}});
+        j["events"] = EventsJson(MatchEvents::Counts());
         std::printf("%s\n", j.dump().c_str());
         return;
     }
@@ -45,6 +62,7 @@ int RunHeadlessMatches(const Options& options) {
     for (int k = 0; k < options.matches; ++k) {
         const std::string scene = options.scene.empty() ? MatchRunner::NextArena(lastLevel) : options.scene;
         MatchResult result;
+        MatchEvents::Reset();
         if (!MatchRunner::Play(scene, result)) return 2; // the loader logged why
         Print(result, k, options.seed, options.json);
         std::fflush(stdout);

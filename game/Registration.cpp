@@ -2,7 +2,7 @@
 
 #include "engine/EngineRegistration.h"
 #include "engine/core/ComponentType.h"
-#include "game/control/ScreenFit.h"
+#include "game/arena/ArenaTemplates.h"
 #include "game/control/CameraController.h"
 #include "game/control/Enemy.h"
 #include "game/control/EnemyVision.h"
@@ -11,6 +11,7 @@
 #include "game/control/Player.h"
 #include "game/control/PlayerBot.h"
 #include "game/control/PlayerController.h"
+#include "game/control/ScreenFit.h"
 #include "game/control/TouchCamera.h"
 #include "game/control/Zone.h"
 #include "game/fighters/AnimationController.h"
@@ -21,8 +22,8 @@
 #include "game/fighters/LockRotation.h"
 #include "game/fighters/Locomotion.h"
 #include "game/fighters/PlayerAnimation.h"
-#include "game/fighters/piernasmov.h"
 #include "game/fighters/PlayerInteractive.h"
+#include "game/fighters/piernasmov.h"
 #include "game/match/GameManager.h"
 #include "game/match/Identity.h"
 #include "game/match/MatchStart.h"
@@ -58,4 +59,5 @@ void RegisterAllComponents() {
     RegisterComponent<PlayerController>();
     RegisterComponent<TouchCamera>();
     RegisterFighterComponents();
+    RegisterArenaComponents();
 }

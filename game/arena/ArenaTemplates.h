@@ -1,0 +1,10 @@
+#pragma once
+// The hazards' templates, built in code: "Rock" (a boulder with the sphere strike test) and
+// "Wheel" (a spoked wheel upright on its track with the box strike test).
+
+/// Registers the templates' builders and the arena's components. Safe to call more than once.
+void RegisterArenaComponents();
+
+/// Physics layer of the props' own (trigger) colliders: nothing collides with them, and neither
+/// the ground probe (layer 0) nor the strike tests (layer 9) see them.
+inline constexpr int kPropLayer = 10;
