@@ -14,10 +14,12 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/arena/MapProps.h"
 #include "game/arena/ObjectSpawner.h"
 #include "game/arena/PropRoll.h"
 #include "game/arena/Rock.h"
+#include "game/arena/Splash.h"
 #include "game/arena/Surfaces.h"
 #include "game/arena/Wheel.h"
 
@@ -109,6 +111,25 @@ Object* BuildWheel() {
     return root;
 }
 
+// The splash the surfaces leave where a body lands (GameConfig's waterSplash): two particle
+// emitters, blended and additive, fired once by its Splash.
+Object* BuildSplash() {
+    Object* root = engine::Prefabs::CreateTemplateRoot("WaterSplash");
+    auto* splash = root->AddComponent<Splash>();
+    Object* drops = Object::Create("Drops", root);
+    auto* d = drops->AddComponent<engine::ParticleSystem>();
+    d->gravity = 9.81f;
+    d->drag = 1.2f;
+    Object* sparks = Object::Create("Sparks", root);
+    auto* s = sparks->AddComponent<engine::ParticleSystem>();
+    s->additive = true;
+    s->gravity = 6;
+    s->drag = 2.5f;
+    splash->drops = d;
+    splash->sparks = s;
+    return root;
+}
+
 } // namespace
 
 void RegisterArenaComponents() {
@@ -119,9 +140,16 @@ void RegisterArenaComponents() {
     RegisterComponent<ObjectSpawner>();
     RegisterComponent<WaterSurface>();
     RegisterComponent<MetalSurface>();
-    RegisterComponent<TimedDestroy>();
     RegisterComponent<PropRoll>();
+    RegisterSplashTemplate();
     if (engine::Prefabs::HasBuilder("Rock")) return;
     engine::Prefabs::RegisterBuilder("Rock", BuildRock);
     engine::Prefabs::RegisterBuilder("Wheel", BuildWheel);
+}
+
+void RegisterSplashTemplate() {
+    engine::RegisterComponent<Splash>();
+    engine::RegisterComponent<TimedDestroy>();
+    if (!engine::Prefabs::HasBuilder("WaterSplash"))
+        engine::Prefabs::RegisterBuilder("WaterSplash", BuildSplash);
 }

@@ -36,7 +36,7 @@ Interactive* FighterOfRootBody(engine::Object& o) {
 
 } // namespace
 
-engine::Object* LandOnSurface(const engine::Collision& collision, Vesk::AudioList sound) {
+engine::Object* LandOnSurface(const engine::Collision& collision, Vesk::AudioList sound, Splash::Look look) {
     engine::Object* other = collision.gameObject;
     Interactive* fighter = other ? FighterOfRootBody(*other) : nullptr;
     if (!fighter) return nullptr;
@@ -47,6 +47,7 @@ engine::Object* LandOnSurface(const engine::Collision& collision, Vesk::AudioLis
             collision.contacts.empty() ? other->transform().position() : collision.contacts.front().point;
         splash = engine::Object::Instantiate(*cfg->data.waterSplash, at, engine::Quat(1, 0, 0, 0));
         splash->AddComponent<TimedDestroy>()->seconds = kSplashSeconds;
+        if (auto* effect = splash->GetComponent<Splash>()) effect->look = look;
     }
     Vesk::Audio::Play(sound);
     // The root collider: the first collider on the colliding object; the fighter's own object
@@ -59,11 +60,11 @@ engine::Object* LandOnSurface(const engine::Collision& collision, Vesk::AudioLis
 }
 
 void WaterSurface::OnCollisionEnter(const engine::Collision& collision) {
-    LandOnSurface(collision, Vesk::AudioList::Water);
+    LandOnSurface(collision, Vesk::AudioList::Water, Splash::Look::Water);
 }
 
 void MetalSurface::OnCollisionEnter(const engine::Collision& collision) {
-    LandOnSurface(collision, Vesk::AudioList::Death);
+    LandOnSurface(collision, Vesk::AudioList::Death, Splash::Look::Metal);
 }
 
 void TimedDestroy::Update() {

@@ -6,6 +6,7 @@
 // fighter's root body counts (its own object, or its hips while it is down and they lead the fall).
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentType.h"
+#include "game/arena/Splash.h"
 #include "vesk/audio/AudioList.h"
 
 namespace engine {
@@ -14,7 +15,7 @@ class Object;
 } // namespace engine
 
 /// What both surfaces do on a contact, with their own sound. Returns the splash (null without one).
-engine::Object* LandOnSurface(const engine::Collision& collision, Vesk::AudioList sound);
+engine::Object* LandOnSurface(const engine::Collision& collision, Vesk::AudioList sound, Splash::Look look);
 
 /// Seconds of game time a surface's splash stays.
 inline constexpr float kSplashSeconds = 2;
