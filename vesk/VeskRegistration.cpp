@@ -2,6 +2,8 @@
 
 #include "engine/core/ComponentType.h"
 #include "vesk/debug/GizmosSimulator.h"
+#include "vesk/pool/PoolEvent.h"
+#include "vesk/pool/PoolManager.h"
 #include "vesk/ui/Health.h"
 #include "vesk/ui/HealthManager.h"
 
@@ -12,6 +14,8 @@ void RegisterVeskComponents() {
     engine::RegisterComponent<GizmosSimulator>();
     engine::RegisterComponent<Health>();
     engine::RegisterComponent<HealthManager>();
+    engine::RegisterComponent<PoolEvent>();
+    engine::RegisterComponent<PoolManager>();
 }
 
 } // namespace Vesk

@@ -264,6 +264,12 @@ SURFACE_LAYER = 4
 SURFACE_KILL_DEPTH = 0.6
 
 
+def pool_manager(scene):
+    """The pools' persistent manager: it builds the Pool asset's pools when the first scene that
+    holds it starts (later copies remove themselves)."""
+    scene.add("PoolManager", components=[{"type": "PoolManager"}])
+
+
 def spawner(scene, chance=100, props=("Rock", "Wheel")):
     """One hazard spawner: with `chance` percent a rock or a wheel appears at a zone at start."""
     scene.add(
@@ -337,6 +343,7 @@ def game0():
     zones(s, [(0, 0, 3, 0), (-2.5, 2.5, 2, 0), (2.5, -2.5, 2, 0)])
     fighters(s, (0, 0.05, -3), ring(9, 3.6, start=0.35))
     spawner(s)
+    pool_manager(s)
     return s
 
 
@@ -353,6 +360,7 @@ def game1():
     zones(s, [(0, 0, 3, 0), (-4, 3, 1.3, 0.6), (4, -3, 1.3, 0.6)])
     fighters(s, (0, 0.05, -3), ring(9, 3.8, start=0.2))
     spawner(s, chance=75)
+    pool_manager(s)
     return s
 
 
@@ -371,6 +379,7 @@ def game2():
     fighters(s, (0, 0.05, -3.5), south + north)
     water_below(s)
     spawner(s)
+    pool_manager(s)
     return s
 
 
@@ -387,6 +396,7 @@ def game3():
     fighters(s, (0, 0.05, -5), ring(9, 5.5, start=0.4))
     metal_pit(s)
     spawner(s)
+    pool_manager(s)
     return s
 
 
