@@ -26,8 +26,15 @@
 #include "game/fighters/piernasmov.h"
 #include "game/match/GameManager.h"
 #include "game/match/Identity.h"
-#include "game/match/MatchStart.h"
+#include "game/match/MatchManager.h"
+#include "game/match/ResultManager.h"
+#include "game/match/ScoreItem.h"
+#include "game/match/ScreenBot.h"
 #include "game/match/UI.h"
+#include "game/shop/DialogNoMoney.h"
+#include "game/shop/PolicyBtn.h"
+#include "game/shop/ShopItem.h"
+#include "game/shop/ShopManager.h"
 #include "vesk/VeskRegistration.h"
 
 void RegisterAllComponents() {
@@ -37,7 +44,6 @@ void RegisterAllComponents() {
     RegisterComponent<GameManager>();
     RegisterComponent<UI>();
     RegisterComponent<Identity>();
-    RegisterComponent<MatchStart>();
     RegisterComponent<Interactive>();
     RegisterComponent<PlayerInteractive>();
     RegisterComponent<Player>();
@@ -60,4 +66,15 @@ void RegisterAllComponents() {
     RegisterComponent<TouchCamera>();
     RegisterFighterComponents();
     RegisterArenaComponents();
+    // The loop around the match: shop, matchmaking, result screen, start scene.
+    RegisterComponent<MatchManager>();
+    RegisterComponent<MatchItem>();
+    RegisterComponent<ResultManager>();
+    RegisterComponent<ResultText>();
+    RegisterComponent<ScoreItem>();
+    RegisterComponent<ScreenBot>();
+    RegisterComponent<ShopManager>();
+    RegisterComponent<ShopItem>();
+    RegisterComponent<PolicyBtn>();
+    RegisterComponent<DialogNoMoney>();
 }

@@ -15,6 +15,9 @@ import os
 import struct
 import zlib
 
+import loop_scenes
+import ui_art
+
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 
 
@@ -139,13 +142,24 @@ def hud(scene):
     """The match HUD on a screen canvas: the kill counter, the joystick and the action button, and
     the victory and defeat banners. Returns the ids the match systems point at."""
     ui = scene.add("UI", components=[{"type": "Canvas", "fields": {"referenceResolution": [1280, 720]}}])
+    # The in-match controls, shown by the HUD only while the match runs.
+    controls = scene.add("Controls", parent=ui, components=[STRETCH])
+    counter_box = scene.add(
+        "KillBox",
+        parent=controls,
+        components=[
+            rect((0, 1), (30, -24), (250, 70), pivot=(0, 1)),
+            {"type": "Image", "fields": {"sprite": loop_scenes.rounded(250, 70), "color": list(loop_scenes.NAVY), "raycastTarget": False}},
+        ],
+    )
+    loop_scenes.icon(scene, "Swords", counter_box, (0, 0.5), (40, 0), 46, "UI/Icon_Swords", loop_scenes.GOLD)
     counter = scene.add(
-        "KillCounter", parent=ui, components=[rect((0, 1), (40, -30), (400, 60), pivot=(0, 1))] + text("KILL 0", 40, alignment=0)
+        "KillCounter", parent=counter_box, components=[rect((0, 0.5), (76, 0), (170, 60), pivot=(0, 0.5))] + text("KILL 0", 38, alignment=3)
     )
     # The pad takes touches and the mouse; WASD, the arrows and the gamepad's stick deflect it too.
     pad = scene.add(
         "Joystick",
-        parent=ui,
+        parent=controls,
         components=[
             rect((0, 0), (170, 170), (240, 240)),
             {"type": "Image", "fields": {"sprite": "UI/Circle", "color": [1, 1, 1, 0.25]}},
@@ -165,7 +179,7 @@ def hud(scene):
     # The action button; Space, J and the gamepad's A press it too.
     action = scene.add(
         "ActionButton",
-        parent=ui,
+        parent=controls,
         components=[
             rect((1, 0), (-170, 170), (190, 190)),
             {"type": "Image", "fields": {"sprite": "UI/Circle", "color": [1, 0.55, 0.2, 0.85]}},
@@ -173,18 +187,23 @@ def hud(scene):
             {"type": "ButtonShortcut"},
         ],
     )
-    scene.add("Label", parent=action, components=[STRETCH] + text("HIT", 48, color=(1, 1, 1, 1)))
+    loop_scenes.icon(scene, "Fist", action, (0.5, 0.5), (0, 14), 74, "UI/Icon_Fist")
+    scene.add("Label", parent=action, components=[rect((0.5, 0.5), (0, -46), (160, 40))] + text("HIT", 34, color=(1, 1, 1, 1)))
     victory = scene.add(
-        "Victory", parent=ui, active=False, components=[STRETCH] + text("VICTORY", 120, color=(1, 0.84, 0.2, 1))
+        "Victory", parent=ui, active=False, components=[rect((0.5, 0), (-250, 70), (700, 120))] + text("VICTORY", 96, color=(1, 0.84, 0.2, 1))
     )
     defeat = scene.add(
-        "Defeat", parent=ui, active=False, components=[STRETCH] + text("DEFEAT", 120, color=(0.9, 0.2, 0.2, 1))
+        "Defeat", parent=ui, active=False, components=[rect((0.5, 0), (-250, 70), (700, 120))] + text("DEFEAT", 96, color=(0.95, 0.3, 0.3, 1))
     )
+    loop_fields = loop_scenes.match_systems(scene, ui)
     # UI wiring: the objects it points at are ids known only after creation.
     scene.objects[ui - 1]["components"].append(
         {
             "type": "UI",
-            "fields": {"victoryObjs": [victory], "defeatObjs": [defeat], "mortalDisplayer": counter},
+            "fields": dict(
+                {"victoryObjs": [victory], "defeatObjs": [defeat], "mortalDisplayer": counter, "controls": controls},
+                **loop_fields,
+            ),
         }
     )
     return action
@@ -192,7 +211,7 @@ def hud(scene):
 
 def systems(scene, camera_pos, camera_rot):
     scene.arena = arena(scene)
-    scene.add("GameManager", components=[{"type": "GameManager"}, {"type": "MatchStart"}])
+    scene.add("GameManager", components=[{"type": "GameManager"}])
     action = hud(scene)
     scene.add("InputManager", components=[{"type": "InputManager", "fields": {"actionBtn": action}}])
     scene.add("GameInfo", components=[{"type": "GameInfo"}])
@@ -265,8 +284,8 @@ SURFACE_KILL_DEPTH = 0.6
 
 
 def pool_manager(scene):
-    """The pools' persistent manager: it builds the Pool asset's pools when the first scene that
-    holds it starts (later copies remove themselves)."""
+    """The pools' persistent manager, in the start scene: it builds the Pool asset's pools once and
+    lives on through every later scene."""
     scene.add("PoolManager", components=[{"type": "PoolManager"}])
 
 
@@ -343,7 +362,6 @@ def game0():
     zones(s, [(0, 0, 3, 0), (-2.5, 2.5, 2, 0), (2.5, -2.5, 2, 0)])
     fighters(s, (0, 0.05, -3), ring(9, 3.6, start=0.35))
     spawner(s)
-    pool_manager(s)
     return s
 
 
@@ -360,7 +378,6 @@ def game1():
     zones(s, [(0, 0, 3, 0), (-4, 3, 1.3, 0.6), (4, -3, 1.3, 0.6)])
     fighters(s, (0, 0.05, -3), ring(9, 3.8, start=0.2))
     spawner(s, chance=75)
-    pool_manager(s)
     return s
 
 
@@ -379,7 +396,6 @@ def game2():
     fighters(s, (0, 0.05, -3.5), south + north)
     water_below(s)
     spawner(s)
-    pool_manager(s)
     return s
 
 
@@ -396,7 +412,6 @@ def game3():
     fighters(s, (0, 0.05, -5), ring(9, 5.5, start=0.4))
     metal_pit(s)
     spawner(s)
-    pool_manager(s)
     return s
 
 
@@ -425,7 +440,17 @@ def main():
     out = os.path.join(ROOT, "assets", "scenes")
     for i, make in enumerate([game0, game1, game2, game3]):
         make().dump(os.path.join(out, "Game_%d.json" % i))
-    print("wrote Game_0..Game_3")
+    # The start scene (build index 0, what the game opens) and the build list.
+    start = loop_scenes.start(Scene)
+    pool_manager(start)
+    start.dump(os.path.join(out, "Start.json"))
+    with open(os.path.join(out, "build.json"), "w") as f:
+        f.write(json.dumps(["Start", "Game_0", "Game_1", "Game_2", "Game_3"]) + "\n")
+    for name, m in loop_scenes.MATERIALS.items():
+        with open(os.path.join(ROOT, "assets", "materials", name + ".json"), "w") as f:
+            f.write(json.dumps(m) + "\n")
+    ui_art.make_all(ROOT, loop_scenes.ROUNDED)
+    print("wrote Start, Game_0..Game_3, build.json and the UI art")
 
 
 if __name__ == "__main__":
