@@ -3,6 +3,7 @@
 #include "ads/AdsRegistration.h"
 #include "engine/EngineRegistration.h"
 #include "engine/core/ComponentType.h"
+#include "game/arena/ArenaTemplates.h"
 #include "game/control/CameraController.h"
 #include "game/control/Enemy.h"
 #include "game/control/EnemyVision.h"
@@ -26,12 +27,18 @@
 #include "game/fighters/piernasmov.h"
 #include "game/match/GameManager.h"
 #include "game/match/Identity.h"
-#include "game/match/MatchStart.h"
+#include "game/match/MatchManager.h"
+#include "game/match/ResultManager.h"
+#include "game/match/ScoreItem.h"
+#include "game/match/ScreenBot.h"
 #include "game/match/UI.h"
 #include "game/shop/DialogCollect.h"
 #include "game/shop/DialogNoMoney.h"
 #include "game/shop/EconomyUi.h"
+#include "game/shop/PolicyBtn.h"
 #include "game/shop/SettingsPanel.h"
+#include "game/shop/ShopItem.h"
+#include "game/shop/ShopManager.h"
 #include "vesk/VeskRegistration.h"
 
 void RegisterAllComponents() {
@@ -39,14 +46,12 @@ void RegisterAllComponents() {
     Vesk::RegisterVeskComponents();
     RegisterAdsComponents();
     engine::RegisterComponent<DialogCollect>();
-    engine::RegisterComponent<DialogNoMoney>();
     engine::RegisterComponent<EconomyScreens>();
     engine::RegisterComponent<SettingsPanel>();
     using engine::RegisterComponent;
     RegisterComponent<GameManager>();
     RegisterComponent<UI>();
     RegisterComponent<Identity>();
-    RegisterComponent<MatchStart>();
     RegisterComponent<Interactive>();
     RegisterComponent<PlayerInteractive>();
     RegisterComponent<Player>();
@@ -68,4 +73,16 @@ void RegisterAllComponents() {
     RegisterComponent<PlayerController>();
     RegisterComponent<TouchCamera>();
     RegisterFighterComponents();
+    RegisterArenaComponents();
+    // The loop around the match: shop, matchmaking, result screen, start scene.
+    RegisterComponent<MatchManager>();
+    RegisterComponent<MatchItem>();
+    RegisterComponent<ResultManager>();
+    RegisterComponent<ResultText>();
+    RegisterComponent<ScoreItem>();
+    RegisterComponent<ScreenBot>();
+    RegisterComponent<ShopManager>();
+    RegisterComponent<ShopItem>();
+    RegisterComponent<PolicyBtn>();
+    RegisterComponent<DialogNoMoney>();
 }

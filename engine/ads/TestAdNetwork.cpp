@@ -96,7 +96,7 @@ struct Rng {
 Vec2 BannerSize(AdSize size) {
     switch (size) {
     case AdSize::Banner:
-        return {720, 112};
+        return {720, 100};
     case AdSize::IABBanner:
         return {1050, 135};
     case AdSize::Leaderboard:
@@ -106,7 +106,7 @@ Vec2 BannerSize(AdSize size) {
     case AdSize::SmartBanner:
         break;
     }
-    return {1920, 112};
+    return {1920, 90};
 }
 
 const char* SizeName(AdSize size) {
@@ -421,6 +421,14 @@ bool TestAdNetwork::PressClose() {
     if (!n || !n->showing || !n->CanClose(Time::realtimeSinceStartup())) return false;
     n->Close();
     return true;
+}
+
+float TestAdNetwork::secondsLeft() {
+    Network* n = FindNetwork();
+    if (!n || !n->showing) return 0;
+    const TestAdSettings& s = Settings();
+    const float length = n->showing->kind == SlotKind::Video ? s.videoSeconds : s.interstitialSeconds;
+    return std::max(0.f, length - n->Elapsed(Time::realtimeSinceStartup()));
 }
 
 Object* TestAdNetwork::card() {

@@ -43,6 +43,9 @@ public:
     /// Presses the card's close button: an interstitial closes once its countdown is over, a
     /// video at any time (before its end, for nothing). False when nothing was closed.
     static bool PressClose();
+    /// Seconds until the card on the screen can be closed (an interstitial) or has paid (a
+    /// video); 0 when that time has come or nothing is shown.
+    static float secondsLeft();
     /// The card's top object while one is up, else null.
     static Object* card();
     /// Full-screen ads shown in the current World so far.

@@ -19,6 +19,9 @@ public:
         v("collectAmount", collectAmount);
     }
 
+    /// Coins paid by collect presses in this run (the headless report's `collected`).
+    static inline std::int64_t collectedCoins = 0;
+
     void SetReward(std::int32_t collectVal);
     /// Adds collectAmount to the saved balance (the amount stays, the dialog stays open).
     void Callback() override;

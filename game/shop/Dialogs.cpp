@@ -15,6 +15,7 @@ void DialogCollect::SetReward(std::int32_t collectVal) {
 void DialogCollect::Callback() {
     auto& data = ShopManager::Data::instance();
     data.currency(data.currency() + collectAmount);
+    collectedCoins += collectAmount;
     Dialog<DialogCollect>::Callback();
 }
 
