@@ -83,7 +83,10 @@ void ScreenBot::Shop() {
         }
         if (videoAsked_ || Time::realtimeSinceStartup() - noMoneySince_ > noVideoPatience)
             for (auto& b : dialog->closeBtns)
-                if (Click(b.get())) return;
+                if (Click(b.get())) {
+                    videoAsked_ = true; // one try per visit, with or without a video
+                    return;
+                }
         return;
     }
     noMoneySince_ = -1;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/TestAdNetwork.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
@@ -87,9 +88,14 @@ TEST_F(GameLoopTest, TheWrapperCallsOnStartAndThenLoadsByNameOrBuildIndex) {
 
 // Two rounds in one process: the second shop shows what the first paid, and the bot buys the next
 // character with it. The balance starts one coin short of that character, so any coins from the
-// first round pay for it; a seed whose first round earns nothing is passed over.
+// first round pay for it; a seed whose first round earns nothing is passed over. The ad network
+// fills nothing here, so no rewarded video makes up the missing coin.
 TEST_F(GameLoopTest, TwoRoundsTheSecondShopShowsTheFirstRoundsCoinsAndSpendsThem) {
     bool checked = false;
+    engine::ads::TestAdSettings noFill;
+    noFill.fillRate = 0;
+    noFill.autoClose = true;
+    engine::ads::TestAdNetwork::Configure(noFill);
     for (uint64_t seed : {1u, 2u, 3u, 4u}) {
         testing_support::DataDirScope data;
         World w;
@@ -135,6 +141,7 @@ TEST_F(GameLoopTest, TwoRoundsTheSecondShopShowsTheFirstRoundsCoinsAndSpendsThem
         checked = true;
         break;
     }
+    engine::ads::TestAdNetwork::Configure(engine::ads::TestAdSettings{});
     EXPECT_TRUE(checked) << "no seed's first round earned a coin";
 }
 
