@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libbullet-dev librecast-dev libsdl2-dev libepoxy-dev libstb-dev libglm-dev
-  nlohmann-json3-dev libssl-dev libvorbis-dev libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev libssl-dev libvorbis-dev sox libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 xdotool fonts-dejavu-core
 )
 # `setup.sh --fuzz` adds what scripts/fuzz-savefile.sh needs (clang and its libFuzzer runtime).

@@ -86,7 +86,7 @@ ShopDialogs BuildShopDialogs(Object* parent) {
 
 SettingsPanel* BuildSettingsPanel(Object* parent) {
     Object* canvas = Canvas("Settings", 600, parent);
-    auto* gear = Button(canvas, "Gear", {1.f, 1.f}, {-24, -24}, {110, 110}, "\xE2\x9A\x99",
+    auto* gear = Button(canvas, "Gear", {1.f, 1.f}, {-24, -160}, {110, 110}, "\xE2\x9A\x99",
                         Color(0.1f, 0.12f, 0.2f, 0.7f), Color(1, 1, 1), 80);
     Object* root = Object::Create("Root", canvas);
     root->AddComponent<ui::RectTransform>()->Stretch();
@@ -116,10 +116,10 @@ SettingsPanel* BuildSettingsPanel(Object* parent) {
     auto volume = [&](int i, const std::string& text, Ref<ui::Button>& down, Ref<ui::Button>& up,
                       Ref<ui::Text>& value) {
         name(i, text);
-        down = Button(card, text + " -", control, {-380, rowY(i) + 27}, {100, 54}, "-", colors::grey,
+        down = Button(card, text + " -", control, {-380, rowY(i) + 24}, {100, 48}, "-", colors::grey,
                       Color(1, 1, 1), 48);
-        value = Label(card, text + " value", control, {-170, rowY(i) + 27}, {200, 54}, "", 38, colors::ink);
-        up = Button(card, text + " +", control, {-60, rowY(i) + 27}, {100, 54}, "+", colors::grey,
+        value = Label(card, text + " value", control, {-170, rowY(i) + 24}, {200, 48}, "", 38, colors::ink);
+        up = Button(card, text + " +", control, {-60, rowY(i) + 24}, {100, 48}, "+", colors::grey,
                     Color(1, 1, 1), 48);
     };
     volume(2, "Effects volume", panel->effectsDownBtn, panel->effectsUpBtn, panel->effectsText);
@@ -131,14 +131,14 @@ SettingsPanel* BuildSettingsPanel(Object* parent) {
     name(6, "Move keys");
     for (int k = 0; k < 4; ++k)
         panel->keyBtns[k] =
-            Button(card, "Key " + std::to_string(k), {0.f, 1.f}, {60 + k * 250.f, rowY(7) + 27}, {235, 54},
+            Button(card, "Key " + std::to_string(k), {0.f, 1.f}, {60 + k * 250.f, rowY(7) + 24}, {235, 48},
                    "", colors::orange, Color(1, 1, 1), 30);
     name(8, "Attack key");
-    panel->keyBtns[4] = Button(card, "Key attack", control, {-60, rowY(8) + 27}, {420, 54}, "",
+    panel->keyBtns[4] = Button(card, "Key attack", control, {-60, rowY(8) + 24}, {420, 48}, "",
                                colors::orange, Color(1, 1, 1), 30);
     panel->closeBtn =
         Button(card, "Close", {0.5f, 0.f}, {0, 24}, {420, 80}, "RESUME", colors::blue, Color(1, 1, 1), 40);
-    Label(card, "Hint", {0.5f, 0.f}, {0, 112}, {1000, 36}, "Esc opens and closes this panel during a match",
+    Label(card, "Hint", {0.5f, 0.f}, {0, 106}, {1000, 32}, "Esc opens and closes this panel during a match",
           26, colors::muted);
     root->SetActive(false);
     panel->root = root;

@@ -15,7 +15,8 @@ struct ShopDialogs {
 ShopDialogs BuildShopDialogs(engine::Object* parent = nullptr);
 
 class SettingsPanel;
-/// Builds the settings panel (hidden) and its gear button in the top-right corner, on an overlay
+/// Builds the settings panel (hidden) and its gear button at the top right (under the shop's
+/// purse), on an overlay
 /// canvas of their own under `parent` (or at the scene root).
 SettingsPanel* BuildSettingsPanel(engine::Object* parent = nullptr);
 
