@@ -43,6 +43,7 @@ layout(location = 11) in vec4 aVertexColor; // per vertex where a mesh has colou
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec4 uUVTransform;
+uniform float uWorldUV; // metres per texture tile laid over the world; 0: the mesh's coordinates
 uniform float uTime;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -61,7 +62,12 @@ void main() {
     vWorld = w.xyz;
     vNormal = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
     vColor = aColor * aVertexColor;
-    vUV = aUV * uUVTransform.xy + uUVTransform.zw;
+    vec2 uv = aUV;
+    if (uWorldUV > 0.0) {
+        vec3 an = abs(vNormal);
+        uv = (an.y >= max(an.x, an.z) ? w.xz : (an.x >= an.z ? w.zy : w.xy)) / uWorldUV;
+    }
+    vUV = uv * uUVTransform.xy + uUVTransform.zw;
     vFillU = aUV.x;
     vLight = uLightViewProj * w;
     gl_Position = uViewProj * w;
@@ -846,7 +852,8 @@ private:
         if (&ma == &mb) return true;
         return ma.shading == mb.shading && ma.mainTexture == mb.mainTexture &&
                ma.mainTextureScale == mb.mainTextureScale && ma.mainTextureOffset == mb.mainTextureOffset &&
-               ma.Fill() == mb.Fill() && ma.fillParameter.empty() == mb.fillParameter.empty();
+               ma.worldUV == mb.worldUV && ma.Fill() == mb.Fill() &&
+               ma.fillParameter.empty() == mb.fillParameter.empty();
     }
 
     // Groups consecutive items of `ids` that can share a call, appending their instances.
@@ -932,6 +939,7 @@ private:
         glUniform4f(p.Loc("uUVTransform"), mat.mainTextureScale.x, mat.mainTextureScale.y,
                     mat.mainTextureOffset.x, mat.mainTextureOffset.y);
         glUniform1f(p.Loc("uFill"), mat.fillParameter.empty() ? 2.f : mat.Fill());
+        glUniform1f(p.Loc("uWorldUV"), mat.worldUV);
         BindTexture(mat.mainTexture.get());
         glBindVertexArray(r.mesh->vao);
         PointInstances(r.firstInstance);
