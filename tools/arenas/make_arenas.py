@@ -14,6 +14,9 @@ import os
 import struct
 import zlib
 
+import loop_scenes
+import ui_art
+
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 
 
@@ -138,13 +141,24 @@ def hud(scene):
     """The match HUD on a screen canvas: the kill counter, the joystick and the action button, and
     the victory and defeat banners. Returns the ids the match systems point at."""
     ui = scene.add("UI", components=[{"type": "Canvas", "fields": {"referenceResolution": [1280, 720]}}])
+    # The in-match controls, shown by the HUD only while the match runs.
+    controls = scene.add("Controls", parent=ui, components=[STRETCH])
+    counter_box = scene.add(
+        "KillBox",
+        parent=controls,
+        components=[
+            rect((0, 1), (30, -24), (250, 70), pivot=(0, 1)),
+            {"type": "Image", "fields": {"sprite": loop_scenes.rounded(250, 70), "color": list(loop_scenes.NAVY), "raycastTarget": False}},
+        ],
+    )
+    loop_scenes.icon(scene, "Swords", counter_box, (0, 0.5), (40, 0), 46, "UI/Icon_Swords", loop_scenes.GOLD)
     counter = scene.add(
-        "KillCounter", parent=ui, components=[rect((0, 1), (40, -30), (400, 60), pivot=(0, 1))] + text("KILL 0", 40, alignment=0)
+        "KillCounter", parent=counter_box, components=[rect((0, 0.5), (76, 0), (170, 60), pivot=(0, 0.5))] + text("KILL 0", 38, alignment=3)
     )
     # The pad takes touches and the mouse; WASD, the arrows and the gamepad's stick deflect it too.
     pad = scene.add(
         "Joystick",
-        parent=ui,
+        parent=controls,
         components=[
             rect((0, 0), (170, 170), (240, 240)),
             {"type": "Image", "fields": {"sprite": "UI/Circle", "color": [1, 1, 1, 0.25]}},
@@ -164,7 +178,7 @@ def hud(scene):
     # The action button; Space, J and the gamepad's A press it too.
     action = scene.add(
         "ActionButton",
-        parent=ui,
+        parent=controls,
         components=[
             rect((1, 0), (-170, 170), (190, 190)),
             {"type": "Image", "fields": {"sprite": "UI/Circle", "color": [1, 0.55, 0.2, 0.85]}},
@@ -172,18 +186,23 @@ def hud(scene):
             {"type": "ButtonShortcut"},
         ],
     )
-    scene.add("Label", parent=action, components=[STRETCH] + text("HIT", 48, color=(1, 1, 1, 1)))
+    loop_scenes.icon(scene, "Fist", action, (0.5, 0.5), (0, 14), 74, "UI/Icon_Fist")
+    scene.add("Label", parent=action, components=[rect((0.5, 0.5), (0, -46), (160, 40))] + text("HIT", 34, color=(1, 1, 1, 1)))
     victory = scene.add(
-        "Victory", parent=ui, active=False, components=[STRETCH] + text("VICTORY", 120, color=(1, 0.84, 0.2, 1))
+        "Victory", parent=ui, active=False, components=[rect((0.5, 0), (-250, 70), (700, 120))] + text("VICTORY", 96, color=(1, 0.84, 0.2, 1))
     )
     defeat = scene.add(
-        "Defeat", parent=ui, active=False, components=[STRETCH] + text("DEFEAT", 120, color=(0.9, 0.2, 0.2, 1))
+        "Defeat", parent=ui, active=False, components=[rect((0.5, 0), (-250, 70), (700, 120))] + text("DEFEAT", 96, color=(0.95, 0.3, 0.3, 1))
     )
+    loop_fields = loop_scenes.match_systems(scene, ui)
     # UI wiring: the objects it points at are ids known only after creation.
     scene.objects[ui - 1]["components"].append(
         {
             "type": "UI",
-            "fields": {"victoryObjs": [victory], "defeatObjs": [defeat], "mortalDisplayer": counter},
+            "fields": dict(
+                {"victoryObjs": [victory], "defeatObjs": [defeat], "mortalDisplayer": counter, "controls": controls},
+                **loop_fields,
+            ),
         }
     )
     return action
@@ -191,7 +210,7 @@ def hud(scene):
 
 def systems(scene, camera_pos, camera_rot):
     scene.arena = arena(scene)
-    scene.add("GameManager", components=[{"type": "GameManager"}, {"type": "MatchStart"}])
+    scene.add("GameManager", components=[{"type": "GameManager"}])
     action = hud(scene)
     scene.add("InputManager", components=[{"type": "InputManager", "fields": {"actionBtn": action}}])
     scene.add("GameInfo", components=[{"type": "GameInfo"}])
@@ -475,7 +494,15 @@ def main():
         scene = make()
         surroundings(scene)
         scene.dump(os.path.join(out, "Game_%d.json" % i))
-    print("wrote Game_0..Game_3")
+    # The start scene (build index 0, what the game opens) and the build list.
+    loop_scenes.start(Scene).dump(os.path.join(out, "Start.json"))
+    with open(os.path.join(out, "build.json"), "w") as f:
+        f.write(json.dumps(["Start", "Game_0", "Game_1", "Game_2", "Game_3"]) + "\n")
+    for name, m in loop_scenes.MATERIALS.items():
+        with open(os.path.join(ROOT, "assets", "materials", name + ".json"), "w") as f:
+            f.write(json.dumps(m) + "\n")
+    ui_art.make_all(ROOT, loop_scenes.ROUNDED)
+    print("wrote Start, Game_0..Game_3, build.json and the UI art")
 
 
 if __name__ == "__main__":

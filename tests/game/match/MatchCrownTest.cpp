@@ -14,6 +14,7 @@
 #include "game/control/PlayerBot.h"
 #include "game/fighters/Interactive.h"
 #include "game/match/GameManager.h"
+#include "game/match/MatchRunner.h"
 #include "game/match/UI.h"
 
 using namespace engine;
@@ -35,7 +36,7 @@ TEST(MatchCrownTest, AfterEachKillOnlyTheLeaderStillInTheMatchShowsTheCrown) {
     RegisterAllComponents();
     Random::InitState(5);
     ASSERT_TRUE(SceneManager::LoadSceneNow("Game_0"));
-    Time::SetTimeScale(1);
+    ASSERT_TRUE(MatchRunner::EnterMatch()); // through the shop and matchmaking
     Object::Create("Bot")->AddComponent<PlayerBot>();
     GameManager* gm = GameManager::instance.get();
     ASSERT_NE(gm, nullptr);
