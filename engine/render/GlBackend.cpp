@@ -44,6 +44,7 @@ uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec4 uUVTransform;
 uniform float uWorldUV; // metres per texture tile laid over the world; 0: the mesh's coordinates
+uniform float uShadowNormalOffset; // metres: shadow lookups start this far out along the normal
 uniform float uTime;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -69,7 +70,9 @@ void main() {
     }
     vUV = uv * uUVTransform.xy + uUVTransform.zw;
     vFillU = aUV.x;
-    vLight = uLightViewProj * w;
+    // Looking the shadow up a little off the surface keeps the wide soft-shadow taps from
+    // shadowing the surface itself where it faces the light at a slant.
+    vLight = uLightViewProj * vec4(w.xyz + vNormal * uShadowNormalOffset, 1.0);
     gl_Position = uViewProj * w;
 }
 )";
@@ -574,6 +577,11 @@ public:
         const Color& sky = frame.light.skyAmbient;
         const Color& gr = frame.light.groundAmbient;
         const Vec3 cp = frame.camera.position;
+        // A shadow texel in metres (the light's projection scales x by 1 / its half-width), and
+        // the normal offset: two texels.
+        const Mat4& lv = view.lightViewProj;
+        const float perMetre = glm::length(Vec3(lv[0][0], lv[1][0], lv[2][0]));
+        const float normalOffset = perMetre > 0 ? 2.f * 2.f / (perMetre * float(shadowSize_)) : 0.f;
         const SkySetup& sk = frame.sky;
         const bool fog = sk.gradient && sk.fogEnd > sk.fogStart;
         for (Program& p : shaders_.scene) {
@@ -588,6 +596,7 @@ public:
             glUniform1f(p.Loc("uTime"), frame.time);
             glUniform1f(p.Loc("uShadowStrength"), frame.light.shadowStrength);
             glUniform2f(p.Loc("uShadowTexel"), 1.f / float(shadowSize_), 1.f / float(shadowSize_));
+            glUniform1f(p.Loc("uShadowNormalOffset"), normalOffset);
             glUniform3f(p.Loc("uFogColor"), sk.horizon.r, sk.horizon.g, sk.horizon.b);
             glUniform3f(p.Loc("uFog"), sk.fogStart, fog ? 1.f / (sk.fogEnd - sk.fogStart) : 0.f,
                         fog ? sk.fogStrength : 0.f);
