@@ -98,6 +98,7 @@ uniform float uTime;
 uniform vec2 uShadowTexel;
 uniform vec3 uFogColor;
 uniform vec3 uFog; // start, 1 / (end - start), strength (0: none)
+uniform vec3 uZenith; // the sky overhead, which water reflects
 out vec4 oColor;
 
 float Shadow(vec3 n) {
@@ -157,7 +158,9 @@ void main() {
         float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
         float sh = Shadow(n);
         vec3 body = base.rgb * (uSky * 0.55 + uLightColor * max(dot(n, l), 0.0) * 0.6 * sh);
-        vec3 refl = mix(uSky, vec3(1.0), 0.15);
+        // The sky it mirrors: the gradient from the horizon up when there is one.
+        vec3 r = reflect(-v, n);
+        vec3 refl = uFog.z > 0.0 ? mix(uFogColor, uZenith, clamp(r.y * 1.4, 0.0, 1.0)) : mix(uSky, vec3(1.0), 0.15);
         vec3 h = normalize(l + v);
         float specular = pow(max(dot(n, h), 0.0), 90.0) * 1.2 * sh;
         vec3 c = Fog(mix(body, refl, 0.15 + 0.6 * fresnel) + uLightColor * specular);
@@ -400,6 +403,7 @@ class GlBackend final : public RenderBackend {
 public:
     ~GlBackend() override { Release(); }
     const char* Name() const override { return "gl"; }
+    std::string Device() const override { return device_; }
 
     bool Init(SDL_Window* window, bool ownsWindow, bool vsync, int offscreenW, int offscreenH,
               std::string* error) {
@@ -407,7 +411,8 @@ public:
         ownsWindow_ = ownsWindow;
         context_ = SDL_GL_CreateContext(window);
         if (!context_)
-            return Fail(error, std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+            return Fail(error,
+                        std::string("cannot create an OpenGL 3.3 core or ES 3.0 context: ") + SDL_GetError());
         SDL_GL_MakeCurrent(window, context_);
         PinGlDriver();
         dialect_ = epoxy_is_desktop_gl() ? ShaderDialect::Glsl330 : ShaderDialect::GlslEs300;
@@ -423,6 +428,8 @@ public:
 
         // Shadow map: smaller on a software GL, where filling it is a large part of the frame.
         const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        device_ = std::string(version ? version : "?") + " / " + (gpu ? gpu : "?");
         software_ = gpu && (std::strstr(gpu, "llvmpipe") || std::strstr(gpu, "softpipe"));
         shadowSize_ = software_ ? 1024 : 2048;
         // The software GL allocates and frees large bin buffers every frame; keep freed memory
@@ -598,6 +605,7 @@ public:
             glUniform2f(p.Loc("uShadowTexel"), 1.f / float(shadowSize_), 1.f / float(shadowSize_));
             glUniform1f(p.Loc("uShadowNormalOffset"), normalOffset);
             glUniform3f(p.Loc("uFogColor"), sk.horizon.r, sk.horizon.g, sk.horizon.b);
+            glUniform3f(p.Loc("uZenith"), sk.zenith.r, sk.zenith.g, sk.zenith.b);
             glUniform3f(p.Loc("uFog"), sk.fogStart, fog ? 1.f / (sk.fogEnd - sk.fogStart) : 0.f,
                         fog ? sk.fogStrength : 0.f);
             glUniform1i(p.Loc("uTex"), 0);
@@ -1131,6 +1139,7 @@ private:
     bool ownsWindow_ = false;
     SDL_GLContext context_ = nullptr;
     ShaderDialect dialect_ = ShaderDialect::Glsl330;
+    std::string device_;
     ShaderSet shaders_;
     Program* current_ = nullptr;
     GLuint boundTexture_ = 0; // on unit 0
@@ -1155,10 +1164,11 @@ private:
     uint64_t frame_ = 0;
 };
 
-void SetContextAttributes() {
+void SetContextAttributes(bool es = false) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -1195,7 +1205,8 @@ std::unique_ptr<RenderBackend> CreateGlWindowBackend(void* sdlWindow, bool vsync
     return b;
 }
 
-std::unique_ptr<RenderBackend> CreateGlOffscreenBackend(int width, int height, std::string* error) {
+std::unique_ptr<RenderBackend> CreateGlOffscreenBackend(int width, int height, std::string* error,
+                                                        bool openGlEs) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
         if (error) *error = "bad offscreen size " + std::to_string(width) + "x" + std::to_string(height);
         return nullptr;
@@ -1213,7 +1224,7 @@ std::unique_ptr<RenderBackend> CreateGlOffscreenBackend(int width, int height, s
             }
         }
     }
-    SetContextAttributes();
+    SetContextAttributes(openGlEs);
     SDL_Window* w = SDL_CreateWindow("brawl offscreen", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16,
                                      16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!w) {
