@@ -123,7 +123,7 @@ void GridLayoutGroup::AddItem(engine::Object* item) {
 void GridLayoutGroup::Update() {
     // The outline, for the debug view: one frame's worth, drawn again every frame.
     auto* g = Vesk::GizmosSimulator::instance.get();
-    if (!g) return;
+    if (!g || !g->show) return;
     g->DrawLine(ForwardLeft(), ForwardRight(), engine::Color::Blue(), 0);
     g->DrawLine(BackLeft(), BackRight(), engine::Color::Blue(), 0);
     g->DrawLine(ForwardLeft(), BackLeft(), engine::Color::Red(), 0);
