@@ -2,6 +2,7 @@
 
 #include "engine/EngineRegistration.h"
 #include "engine/core/ComponentType.h"
+#include "game/arena/ArenaTemplates.h"
 #include "game/control/CameraController.h"
 #include "game/control/Enemy.h"
 #include "game/control/EnemyVision.h"
@@ -31,6 +32,7 @@
 #include "game/match/ScreenBot.h"
 #include "game/match/UI.h"
 #include "game/shop/DialogNoMoney.h"
+#include "game/shop/GridLayoutGroup.h"
 #include "game/shop/PolicyBtn.h"
 #include "game/shop/ShopItem.h"
 #include "game/shop/ShopManager.h"
@@ -64,6 +66,9 @@ void RegisterAllComponents() {
     RegisterComponent<PlayerController>();
     RegisterComponent<TouchCamera>();
     RegisterFighterComponents();
+    RegisterArenaComponents();
+    RegisterComponent<Plaz::GridLayoutGroup>();
+    RegisterComponent<Plaz::GridLayoutItem>();
     // The loop around the match: shop, matchmaking, result screen, start scene.
     RegisterComponent<MatchManager>();
     RegisterComponent<MatchItem>();
