@@ -520,25 +520,12 @@ def surroundings(scene):
         (o for o in scene.objects if any(c["type"] == "WaterSurface" for c in o.get("components", []))), None
     )
     if water:
-        # The arena's own (deadly) water: the sea continues it at its level, around it.
-        w, t, d = next(c for c in water["components"] if c["type"] == "BoxCollider")["fields"]["size"]
-        cx, cy, cz = water["position"]
-        sea_level = cy + t / 2
-        mesh = next(m for m in scene.objects if m.get("parent") == water["id"])
-        material = mesh["components"][0]["fields"]["material"]
-        half = 300.0
-        x0, x1, z0, z1 = cx - w / 2, cx + w / 2, cz - d / 2, cz + d / 2
-        for name, (ax, az, bx, bz) in (
-            ("SeaSouth", (-half, -half, half, z0)),
-            ("SeaNorth", (-half, z1, half, half)),
-            ("SeaWest", (-half, z0, x0, z1)),
-            ("SeaEast", (x1, z0, half, z1)),
-        ):
-            # The Plane primitive is 10 m square.
-            decor(scene, name, "Plane", material, ((ax + bx) / 2, sea_level, (az + bz) / 2),
-                  ((bx - ax) / 10, 1, (bz - az) / 10), parent=root)
-    else:
-        decor(scene, "Sea", "Plane", "Sea", (0, sea_level, 0), (60, 1, 60), parent=root)
+        # The arena's own (deadly) water: the sea lies at its level and draws it, so the two
+        # read as one sea without a seam; its collider stays as it is.
+        t = next(c for c in water["components"] if c["type"] == "BoxCollider")["fields"]["size"][1]
+        sea_level = water["position"][1] + t / 2
+        scene.objects = [m for m in scene.objects if m.get("parent") != water["id"]]
+    decor(scene, "Sea", "Plane", "Sea", (0, sea_level, 0), (60, 1, 60), parent=root)
     # Rock under every flat floor slab.
     for o in list(scene.objects):
         if o.get("tag") != "Ground" or o.get("rotation"):
@@ -558,9 +545,13 @@ def surroundings(scene):
               parent=root)
     # Far islands: most of them ahead of the camera, where they show above the sea.
     rnd = random.Random(5)
+    # Far enough out to leave the arena room, near enough to show at the top of the view (the
+    # cameras look down at 45 degrees from about 12 m up: the top of the view meets a higher sea
+    # nearer).
+    reach = max(30.0, (12.0 - sea_level) / math.tan(math.radians(21)) - 10.0)
     for i in range(9):
         a = math.radians(-75 + i * 150 / 8 + rnd.uniform(-6, 6))
-        dist = rnd.uniform(42, 70)
+        dist = rnd.uniform(0.95, 1.6) * reach
         x, z = math.sin(a) * dist, math.cos(a) * dist
         w, d = rnd.uniform(9, 18), rnd.uniform(8, 15)
         h = rnd.uniform(2.0, 5.0)
