@@ -352,12 +352,14 @@ void BM_GlFrameVsFloor(benchmark::State& state) {
                 passes[i].list = &floors[i]->list;
         };
         double glMs = 0, floorMs = 0;
-        size_t draws = 0, floorDraws = 0, floorTriangles = 0, frames = 0;
+        size_t draws = 0, floorDraws = 0, floorTriangles = 0, frames = 0, items = 0, casters = 0;
         for (auto _ : state) {
             rs.passFilter = nullptr;
             world.Frame(1.f / 30);
             glMs += renderer.lastCpuMilliseconds;
             draws = renderer.backend().stats.drawCalls;
+            items = renderer.backend().stats.items;
+            casters = renderer.backend().stats.shadowCasters;
             rs.passFilter = toFloor;
             world.Frame(1.f / 30);
             floorMs += renderer.lastCpuMilliseconds;
@@ -371,12 +373,15 @@ void BM_GlFrameVsFloor(benchmark::State& state) {
         state.counters["cameras"] = double(captured.size());
         state.counters["draws"] = double(draws);
         state.counters["floor_draws"] = double(floorDraws);
+        state.counters["items"] = double(items);
+        state.counters["casters"] = double(casters);
         state.counters["gl_ms"] = glMs / n;
         state.counters["floor_ms"] = floorMs / n;
         state.counters["ratio"] = floorMs > 0 ? glMs / floorMs : 0;
-        std::printf("draws=%zu floor_draws=%zu triangles=%zu floor_triangles=%zu gl_ms=%.2f floor_ms=%.2f "
+        std::printf("items=%zu casters=%zu draws=%zu floor_draws=%zu triangles=%zu floor_triangles=%zu "
+                    "gl_ms=%.2f floor_ms=%.2f "
                     "ratio=%.2f\n",
-                    draws, floorDraws, realTriangles, floorTriangles, glMs / n, floorMs / n,
+                    items, casters, draws, floorDraws, realTriangles, floorTriangles, glMs / n, floorMs / n,
                     floorMs > 0 ? glMs / floorMs : 0.0);
     }
     FrameRenderer::SetActive(nullptr);
