@@ -17,6 +17,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "game/Registration.h"
+#include "game/match/MatchRunner.h"
 #include "game/fighters/CharacterTemplates.h"
 #include "game/fighters/HumanoidRig.h"
 
@@ -157,7 +158,9 @@ const char* LoadMatch() {
     RegisterRenderComponents();
     RegisterCharacterTemplates();
     RenderSystem::Get();
-    if (SceneManager::Exists("Game_0") && SceneManager::LoadSceneNow("Game_0")) return "Game_0";
+    // Past the shop and matchmaking, so that the frames drawn are the match's.
+    if (SceneManager::Exists("Game_0") && SceneManager::LoadSceneNow("Game_0") && MatchRunner::EnterMatch())
+        return "Game_0";
     BuildStandInMatch();
     return CharacterLooks().empty() ? "stand-in arena, primitive fighters"
                                     : "stand-in arena, game characters";

@@ -115,12 +115,12 @@ def shop(s):
     s.add(
         "ShopCamera",
         parent=root,
-        position=[sx + 0.0, 1.35, sz - 5.6],
-        rotation=[6, 0, 0],
+        position=[sx + 0.0, 1.25, sz - 5.6],
+        rotation=[5, 0, 0],
         components=[{"type": "Camera", "fields": {"fieldOfView": 36, "depth": 1, "backgroundColor": [0.23, 0.2, 0.45, 1]}}],
     )
     stand = s.add("Stand", parent=root, position=[sx, 0, sz])
-    s.add("Pedestal", parent=stand, position=[0, -0.15, 0], scale=[1.6, 0.3, 1.6], components=[{"type": "MeshRenderer", "fields": {"mesh": "Cylinder", "material": "ShopPedestal"}}])
+    s.add("Pedestal", parent=stand, position=[0, -0.15, 0], scale=[1.6, 0.15, 1.6], components=[{"type": "MeshRenderer", "fields": {"mesh": "Cylinder", "material": "ShopPedestal"}}])
     s.add("Backdrop", parent=stand, position=[0, 1.5, 3], scale=[14, 7, 0.2], components=[{"type": "MeshRenderer", "fields": {"mesh": "Cube", "material": "ShopBackdrop"}}])
     s.add("StandFloor", parent=stand, position=[0, -0.35, 0], scale=[14, 0.1, 10], components=[{"type": "MeshRenderer", "fields": {"mesh": "Cube", "material": "ShopFloor"}}])
     holder = s.add("ItemHolder", parent=stand, rotation=[0, 180, 0])
