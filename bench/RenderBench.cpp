@@ -17,9 +17,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "game/Registration.h"
-#include "game/match/MatchRunner.h"
 #include "game/fighters/CharacterTemplates.h"
 #include "game/fighters/HumanoidRig.h"
+#include "game/match/MatchRunner.h"
 
 #include <benchmark/benchmark.h>
 #include <glm/gtc/matrix_transform.hpp>
