@@ -7,10 +7,26 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "game/match/MatchEvents.h"
 #include "game/match/MatchRunner.h"
 #include "game/match/UI.h"
 
 namespace {
+
+// What happened in the match: knock-downs (all, and by hazards), splashes, deaths.
+nlohmann::ordered_json EventsJson(const MatchEventCounts& e) {
+    nlohmann::ordered_json j;
+    j["knockdowns"] = e.knockdowns;
+    j["hazardKnockdowns"] = e.hazardKnockdowns;
+    j["splashes"] = e.splashes;
+    j["deaths"] = e.deaths;
+    if (e.earliestHazardHitAge) {
+        char age[32];
+        std::snprintf(age, sizeof age, "%.2f", *e.earliestHazardHitAge);
+        j["earliestHazardHitAge"] = std::stod(age);
+    }
+    return j;
+}
 
 void Print(const MatchResult& r, int index, long seed, bool json) {
     char secs[32];
@@ -31,6 +47,7 @@ void Print(const MatchResult& r, int index, long seed, bool json) {
         for (auto& row : r.table)
             j["table"].push_back(
                 {{"name", row.name}, {"score", row.score}, {"kills", row.kills}, {"player", row.player}});
+        j["events"] = EventsJson(MatchEvents::Counts());
         std::printf("%s\n", j.dump().c_str());
         return;
     }
@@ -57,9 +74,11 @@ int RunHeadlessMatches(const Options& options) {
     }
     const std::string start = engine::SceneManager::Exists("Start") ? "Start" : options.scene;
     int index = 0;
+    MatchEvents::Reset();
     const bool ok = MatchRunner::PlayLoop(start, options.matches, [&](const MatchResult& r) {
         Print(r, index++, options.seed, options.json);
         std::fflush(stdout);
+        MatchEvents::Reset(); // the next match counts from zero
     });
     engine::Application::NotifyQuit();
     return ok ? 0 : 2;

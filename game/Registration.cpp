@@ -2,6 +2,7 @@
 
 #include "engine/EngineRegistration.h"
 #include "engine/core/ComponentType.h"
+#include "game/arena/ArenaTemplates.h"
 #include "game/control/CameraController.h"
 #include "game/control/Enemy.h"
 #include "game/control/EnemyVision.h"
@@ -64,6 +65,7 @@ void RegisterAllComponents() {
     RegisterComponent<PlayerController>();
     RegisterComponent<TouchCamera>();
     RegisterFighterComponents();
+    RegisterArenaComponents();
     // The loop around the match: shop, matchmaking, result screen, start scene.
     RegisterComponent<MatchManager>();
     RegisterComponent<MatchItem>();

@@ -2,7 +2,8 @@
 """Writes the four match scenes assets/scenes/Game_0.json .. Game_3.json.
 
 Each arena is a set of floor boxes tagged "Ground" (walkable), a kill zone tagged "Finish" below
-and around it, roaming zones, the player's fighter and nine enemies, and the match systems
+and around it, roaming zones, the player's fighter and nine enemies, a hazard spawner, water
+below the islands (Game_2) or a metal floor in the pit (Game_3), and the match systems
 (match controller, HUD, input, camera, light), and the HUD's round sprite. Run it after changing
 an arena:
 
@@ -272,6 +273,86 @@ def ring(n, radius, y=0.05, start=0.0):
     return out
 
 
+# --- Hazards: moving props and deadly surfaces -------------------------------------------------
+
+# Layer of the surfaces: the fighters (layer 9) land on them, the ground probe (layer 0) looks
+# through them at the kill zone just below.
+SURFACE_LAYER = 4
+# How far below a surface's top the kill zone's top lies: a body resting on the surface has its
+# hips well within the probe's 1 m of it.
+SURFACE_KILL_DEPTH = 0.6
+
+
+def pool_manager(scene):
+    """The pools' persistent manager, in the start scene: it builds the Pool asset's pools once and
+    lives on through every later scene."""
+    scene.add("PoolManager", components=[{"type": "PoolManager"}])
+
+
+def spawner(scene, chance=100, props=("Rock", "Wheel")):
+    """One hazard spawner: with `chance` percent a rock or a wheel appears at a zone at start."""
+    scene.add(
+        "HazardSpawner",
+        components=[
+            {
+                "type": "ObjectSpawner",
+                "fields": {"props": [{"prefab": p} for p in props], "appearRaito": chance},
+            }
+        ],
+    )
+
+
+def surface(scene, name, kind, cx, cz, w, d, top, material):
+    """A deadly surface (kind "WaterSurface" or "MetalSurface") whose top is at `top`, with a kill
+    zone right below it: a fighter that drops through dies there by the ground probe."""
+    thickness = 0.2
+    oid = scene.add(
+        name,
+        layer=SURFACE_LAYER,
+        position=[cx, top - thickness / 2, cz],
+        components=[{"type": "BoxCollider", "fields": {"size": [w, thickness, d]}}, {"type": kind}],
+    )
+    scene.add(
+        name + "Mesh",
+        parent=oid,
+        layer=SURFACE_LAYER,
+        scale=[w, thickness, d],
+        components=[
+            {"type": "MeshRenderer", "fields": {"mesh": "Cube", "material": material, "castShadows": False}}
+        ],
+    )
+    scene.add(
+        name + "KillZone",
+        tag="Finish",
+        layer=0,
+        position=[cx, top - SURFACE_KILL_DEPTH - 0.5, cz],
+        components=[{"type": "BoxCollider", "fields": {"size": [w, 1, d]}}],
+    )
+
+
+def water_below(scene, size=26.0, top=-1.1):
+    """Water all round and between the islands."""
+    surface(scene, "Water", "WaterSurface", 0, 0, size, size, top, "Water")
+
+
+def metal_pit(scene, half=2.0, top=-1.6):
+    """A metal floor at the bottom of the pit, with walls down to it so the pit reads as a shaft."""
+    surface(scene, "PitFloor", "MetalSurface", 0, 0, 2 * half, 2 * half, top, "Metal")
+    depth = -top
+    for name, cx, cz, w, d in (
+        ("PitWallSouth", 0, -half, 2 * half, 0.1),
+        ("PitWallNorth", 0, half, 2 * half, 0.1),
+        ("PitWallWest", -half, 0, 0.1, 2 * half),
+        ("PitWallEast", half, 0, 0.1, 2 * half),
+    ):
+        scene.add(
+            name,
+            position=[cx, -depth / 2, cz],
+            scale=[w, depth, d],
+            components=[{"type": "MeshRenderer", "fields": {"mesh": "Cube", "material": "Stone"}}],
+        )
+
+
 def game0():
     """Square: one 10 x 10 floor."""
     s = Scene()
@@ -280,6 +361,7 @@ def game0():
     kill_zone(s)
     zones(s, [(0, 0, 3, 0), (-2.5, 2.5, 2, 0), (2.5, -2.5, 2, 0)])
     fighters(s, (0, 0.05, -3), ring(9, 3.6, start=0.35))
+    spawner(s)
     return s
 
 
@@ -295,6 +377,7 @@ def game1():
     kill_zone(s)
     zones(s, [(0, 0, 3, 0), (-4, 3, 1.3, 0.6), (4, -3, 1.3, 0.6)])
     fighters(s, (0, 0.05, -3), ring(9, 3.8, start=0.2))
+    spawner(s, chance=75)
     return s
 
 
@@ -311,6 +394,8 @@ def game2():
     south = [(-4, 0.05, -3), (-1.5, 0.05, -5.5), (1.5, 0.05, -5.5), (4, 0.05, -3)]
     north = [(-4, 0.05, 3), (-1.5, 0.05, 5.5), (0, 0.05, 3.5), (1.5, 0.05, 5.5), (4, 0.05, 3)]
     fighters(s, (0, 0.05, -3.5), south + north)
+    water_below(s)
+    spawner(s)
     return s
 
 
@@ -325,6 +410,8 @@ def game3():
     kill_zone(s)
     zones(s, [(0, -5, 2.5, 0), (0, 5, 2.5, 0), (-5, 0, 1.8, 0), (5, 0, 1.8, 0)])
     fighters(s, (0, 0.05, -5), ring(9, 5.5, start=0.4))
+    metal_pit(s)
+    spawner(s)
     return s
 
 
@@ -354,7 +441,9 @@ def main():
     for i, make in enumerate([game0, game1, game2, game3]):
         make().dump(os.path.join(out, "Game_%d.json" % i))
     # The start scene (build index 0, what the game opens) and the build list.
-    loop_scenes.start(Scene).dump(os.path.join(out, "Start.json"))
+    start = loop_scenes.start(Scene)
+    pool_manager(start)
+    start.dump(os.path.join(out, "Start.json"))
     with open(os.path.join(out, "build.json"), "w") as f:
         f.write(json.dumps(["Start", "Game_0", "Game_1", "Game_2", "Game_3"]) + "\n")
     for name, m in loop_scenes.MATERIALS.items():

@@ -204,7 +204,9 @@ TEST_F(ScoringTest, MoveNextLoadsAnotherArenaEveryTimeAndTheButtonsCallIt) {
     UI::lastLevel = -1;
     std::set<std::string> seen;
     std::string previous = SceneManager::GetActiveScene().name();
-    for (int i = 0; i < 12; ++i) {
+    // The arena draws share the game's random numbers with whatever the arenas draw at start, so
+    // the walk goes on until every arena came up (or long past when it should have).
+    for (int i = 0; i < 40 && (i < 12 || seen.size() < 4); ++i) {
         const int before = UI::lastLevel;
         if (i % 2 == 0)
             UI::MoveNext();
