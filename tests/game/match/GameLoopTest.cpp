@@ -90,7 +90,7 @@ TEST_F(GameLoopTest, TheWrapperCallsOnStartAndThenLoadsByNameOrBuildIndex) {
 // first round pay for it; a seed whose first round earns nothing is passed over.
 TEST_F(GameLoopTest, TwoRoundsTheSecondShopShowsTheFirstRoundsCoinsAndSpendsThem) {
     bool checked = false;
-    for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+    for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
         testing_support::DataDirScope data;
         World w;
         Physics::ResetSettings();
