@@ -19,7 +19,7 @@
 #include "game/Registration.h"
 #include "game/fighters/CharacterTemplates.h"
 #include "game/fighters/HumanoidRig.h"
-#include "game/shop/ShopManager.h"
+#include "game/match/MatchRunner.h"
 
 #include <benchmark/benchmark.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -163,14 +163,9 @@ const char* LoadMatch() {
     RegisterRenderComponents();
     RegisterCharacterTemplates();
     RenderSystem::Get();
-    if (SceneManager::Exists("Game_0") && SceneManager::LoadSceneNow("Game_0")) {
-        // A match scene opens on the shop: take the shown character into the fight, and let
-        // the matchmaking screen fill and close.
-        World::current().RunFrames(2, 1.f / 30);
-        if (ShopManager::instance) ShopManager::instance->Play();
-        World::current().RunFrames(120, 1.f / 30);
+    // Past the shop and matchmaking, so that the frames drawn are the match's.
+    if (SceneManager::Exists("Game_0") && SceneManager::LoadSceneNow("Game_0") && MatchRunner::EnterMatch())
         return "Game_0";
-    }
     BuildStandInMatch();
     return CharacterLooks().empty() ? "stand-in arena, primitive fighters"
                                     : "stand-in arena, game characters";
