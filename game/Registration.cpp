@@ -8,6 +8,7 @@
 #include "game/control/Enemy.h"
 #include "game/control/EnemyVision.h"
 #include "game/control/HapticsManager.h"
+#include "game/control/HoldPress.h"
 #include "game/control/InputManager.h"
 #include "game/control/Player.h"
 #include "game/control/PlayerBot.h"
@@ -35,6 +36,7 @@
 #include "game/shop/DialogCollect.h"
 #include "game/shop/DialogNoMoney.h"
 #include "game/shop/EconomyUi.h"
+#include "game/shop/GridLayoutGroup.h"
 #include "game/shop/PolicyBtn.h"
 #include "game/shop/SettingsPanel.h"
 #include "game/shop/ShopItem.h"
@@ -67,6 +69,7 @@ void RegisterAllComponents() {
     RegisterComponent<LockRotation>();
     RegisterComponent<piernasmov>();
     RegisterComponent<InputManager>();
+    RegisterComponent<HoldPress>();
     RegisterComponent<Zone>();
     RegisterComponent<EnemyVision>();
     RegisterComponent<Enemy>();
@@ -74,6 +77,8 @@ void RegisterAllComponents() {
     RegisterComponent<TouchCamera>();
     RegisterFighterComponents();
     RegisterArenaComponents();
+    RegisterComponent<Plaz::GridLayoutGroup>();
+    RegisterComponent<Plaz::GridLayoutItem>();
     // The loop around the match: shop, matchmaking, result screen, start scene.
     RegisterComponent<MatchManager>();
     RegisterComponent<MatchItem>();

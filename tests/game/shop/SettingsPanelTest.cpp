@@ -1,5 +1,6 @@
 // The settings panel: what it changes is in force at once, kept in the preference store and there
 // again after a restart; Esc pauses a match while the panel is open.
+#include "game/shop/SettingsPanel.h"
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
@@ -9,7 +10,6 @@
 #include "engine/input/ScriptedInput.h"
 #include "game/shop/EconomyUi.h"
 #include "game/shop/GameSettings.h"
-#include "game/shop/SettingsPanel.h"
 #include "game/shop/UiKit.h"
 #include "support/WorldFixture.h"
 #include "vesk/audio/AudioData.h"
