@@ -5,9 +5,11 @@
 #include "ads/EngineBannerAds.h"
 #include "ads/FAdsK.h"
 #include "ads/Monetization.h"
+#include "ads/VideoRewardTest.h"
 #include "engine/ads/TestAdNetwork.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
+#include "engine/input/ScriptedInput.h"
 #include "support/WorldFixture.h"
 
 #include <gtest/gtest.h>
@@ -155,4 +157,21 @@ TEST_F(AdsTest, IdsAreSettingsAndTheEngineAdapterAnswersFalse) {
     EXPECT_FALSE(EngineAds::isVideoAvaiable());
     EXPECT_FALSE(EngineAds::ShowVideo());
     EXPECT_FALSE(EngineAds::ShowRewardVideo([] {}));
+}
+
+TEST_F(AdsTest, ThreeFingersAskTheTestComponentForAVideoThatMovesItUpWhenWatched) {
+    AdMob::Init();
+    Seconds(1.1f);
+    Object* o = Object::Create("Tester");
+    o->AddComponent<VideoRewardTest>();
+    ScriptedInput touches;
+    for (int f = 0; f < 3; ++f)
+        touches.BeginTouch(f, Vec2(100.f + 50 * f, 100));
+    Step(1, 0.1f);
+    for (int f = 0; f < 3; ++f)
+        touches.EndTouch(f, Vec2(100.f + 50 * f, 100));
+    ASSERT_TRUE(TestAdNetwork::isShowing());
+    Seconds(4.1f);
+    EXPECT_TRUE(TestAdNetwork::PressClose());
+    EXPECT_NEAR(o->transform().position().y, 1.f, 1e-5f);
 }

@@ -27,7 +27,11 @@ protected:
         audio::RegisterAudio(); // clips, for the Audio asset
         KeyBindings::Current() = KeyBindings{};
     }
-    void TearDown() override { KeyBindings::Current() = KeyBindings{}; }
+    void TearDown() override {
+        KeyBindings::Current() = KeyBindings{};
+        audio::AudioMixerGroup::Get("Effects")->volume = 1; // the groups live for the process
+        audio::AudioMixerGroup::Get("Music")->volume = 1;
+    }
     testing_support::DataDirScope data; // one data directory for both runs
 };
 
