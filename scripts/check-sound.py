@@ -3,10 +3,10 @@
 
     check-sound.py RECORDING.raw   (float32 stereo 48 kHz, as SDL's disk audio driver writes it)
 
-The recording and the clips of assets/audio are turned into loudness envelopes (10 ms steps)
-with sox. The music loop is found where its envelope correlates best with the recording's, and
-again one loop length later; with the music taken out, the loud bursts that remain are the
-effects, each named after the clip whose envelope fits it best."""
+sox turns the recording and the clips of assets/audio into mono 4 kHz samples. The music loop is
+found by its loudness envelope and then to the sample by its waveform; each repetition of the loop
+is checked by the waveform's correlation there. With the music subtracted, the loud bursts that
+remain are the effects, each named after the clip whose waveform matches best."""
 import math
 import os
 import struct
@@ -15,63 +15,87 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RATE = 4000
-STEP = RATE // 100  # 10 ms
+STEP = RATE // 100  # envelope steps of 10 ms
+EFFECTS = ["Hit", "Death", "AttackSuccess", "AttackFailed", "Lose", "Water", "Win", "ExternalHit", "Score"]
 
 
 def samples(args):
-    raw = subprocess.run(["sox"] + args + ["-t", "raw", "-e", "signed", "-b", "16", "-c", "1", "-r", str(RATE), "-"],
+    raw = subprocess.run(["sox"] + args + ["-t", "raw", "-e", "floating-point", "-b", "32", "-c", "1", "-r", str(RATE), "-"],
                          check=True, capture_output=True).stdout
-    return struct.unpack("<%dh" % (len(raw) // 2), raw)
+    return list(struct.unpack("<%df" % (len(raw) // 4), raw))
 
 
 def envelope(x):
     return [math.sqrt(sum(v * v for v in x[i:i + STEP]) / STEP) for i in range(0, len(x) - STEP + 1, STEP)]
 
 
-def corr(a, b):
-    n = len(a)
-    ma, mb = sum(a) / n, sum(b) / n
-    num = sum((p - ma) * (q - mb) for p, q in zip(a, b))
-    da = math.sqrt(sum((p - ma) ** 2 for p in a))
-    db = math.sqrt(sum((q - mb) ** 2 for q in b))
+def ncc(a, b):
+    """Normalised correlation of two equally long lists (no mean removal: audio is centred)."""
+    num = sum(p * q for p, q in zip(a, b))
+    da = math.sqrt(sum(p * p for p in a))
+    db = math.sqrt(sum(q * q for q in b))
     return num / (da * db) if da > 0 and db > 0 else 0.0
 
 
+def pearson(a, b):
+    n = len(a)
+    ma, mb = sum(a) / n, sum(b) / n
+    return ncc([p - ma for p in a], [q - mb for q in b])
+
+
+def best_lag(signal, probe, centre, radius):
+    lags = range(max(0, centre - radius), min(len(signal) - len(probe), centre + radius) + 1)
+    return max(((ncc(signal[l:l + len(probe)], probe), l) for l in lags), default=(0.0, centre))
+
+
 def main():
-    rec = envelope(samples(["-t", "raw", "-e", "floating-point", "-b", "32", "-c", "2", "-r", "48000", sys.argv[1]]))
-    audio = os.path.join(ROOT, "assets", "audio")
-    clip = lambda name: envelope(samples([os.path.join(audio, name + ".ogg")]))
+    rec = samples(["-t", "raw", "-e", "floating-point", "-b", "32", "-c", "2", "-r", "48000", sys.argv[1]])
+    clip = lambda name: samples([os.path.join(ROOT, "assets", "audio", name + ".ogg")])
     music = clip("Music")
-    probe = music[:800]  # the first 8 s of the loop
-    best = max(range(0, len(rec) - len(probe)), key=lambda lag: corr(rec[lag:lag + len(probe)], probe))
-    c0 = corr(rec[best:best + len(probe)], probe)
-    # Every start of the loop in the recording, at the same phase.
-    starts = range(best % len(music), len(rec) - len(probe) + 1, len(music))
-    print("music: %d loop starts, every %.2f s from %.2f s; correlations %s"
-          % (len(starts), len(music) / 100, starts[0] / 100,
-             " ".join("%.2f" % corr(rec[s:s + len(probe)], probe) for s in starts)))
-    # Take the music out: its envelope at the found phase, scaled to the recording.
-    quiet = [v for v in rec if v > 0]
-    scale = sum(rec[best:best + len(probe)]) / max(1e-9, sum(probe))
-    residual = [max(0.0, v - scale * music[(i - best) % len(music)]) for i, v in enumerate(rec)]
-    floor = sorted(residual)[len(residual) // 2]
-    threshold = max(floor * 6, max(quiet) * 0.08 if quiet else 0)
-    effects = ["Hit", "Death", "AttackSuccess", "AttackFailed", "Lose", "Water", "Win", "ExternalHit", "Score"]
-    shapes = {name: clip(name) for name in effects}
+    loop = len(music)
+    # The loop's phase: by envelope to 10 ms over its first 8 s, then by waveform to the sample.
+    env, menv = envelope(rec), envelope(music)
+    probe = menv[:800]
+    coarse = max(range(0, len(env) - len(probe)), key=lambda l: pearson(env[l:l + len(probe)], probe)) * STEP
+    excerpt = music[:RATE]  # one second
+    _, phase = best_lag(rec, excerpt, coarse, STEP * 2)
+    phase %= loop
+    # Each second of the recording against the second of the loop that should be playing then
+    # (a few samples of slack): the music is found where it is not drowned by effects.
+    per_second = []
+    for t in range(0, len(rec) - RATE + 1, RATE):
+        m = (t - phase) % loop
+        if m + RATE <= loop:
+            per_second.append(best_lag(rec, music[m:m + RATE], t, 8)[0])
+    scores = per_second
+    found_music = sum(1 for c in per_second if c > 0.8)
+    print("music: loop of %.2f s, phase %.2f s; %d of %d seconds match the loop with waveform correlation"
+          " > 0.8 (median %.2f)" % (loop / RATE, phase / RATE, found_music, len(per_second),
+                                    sorted(per_second)[len(per_second) // 2]))
+    # Subtract the music at its gain, then look for what is left.
+    seg = rec[phase:phase + loop]
+    gain = sum(p * q for p, q in zip(seg, music)) / sum(q * q for q in music[:len(seg)])
+    residual = [v - gain * music[(i - phase) % loop] for i, v in enumerate(rec)]
+    print("music gain in the mix: %.3f; what the music explains of the first loop: %.0f%%"
+          % (gain, 100 * (1 - sum(r * r for r in residual[phase:phase + loop]) / max(1e-12, sum(v * v for v in seg)))))
+    renv = envelope(residual)
+    floor = sorted(renv)[len(renv) // 2]
+    threshold = max(floor * 8, 0.02)
+    shapes = {n: clip(n)[: RATE // 4] for n in EFFECTS}  # the first quarter second of each
     found, i = [], 0
-    while i < len(residual):
-        if residual[i] > threshold:
-            window = residual[max(0, i - 2):i + 60]
-            name = max(effects, key=lambda n: corr(window[:len(shapes[n])], shapes[n][:len(window)])
-                       if min(len(window), len(shapes[n])) > 3 else -1)
-            found.append((i / 100, name))  # the best-fitting clip: a rough guess for short ones
-            i += 25
+    while i < len(renv):
+        if renv[i] > threshold:
+            at = i * STEP
+            fits = {n: best_lag(residual, s, at, STEP * 3)[0] for n, s in shapes.items()}
+            name = max(fits, key=fits.get)
+            found.append((at / RATE, name, fits[name]))
+            i += 30
         else:
             i += 1
-    print("effects: %d bursts above the music" % len(found))
-    for t, name in found:
-        print("  %6.2f s  %s" % (t, name))
-    return 0 if c0 > 0.5 and found else 1
+    print("effects: %d bursts above the music (time, best-matching clip, waveform correlation)" % len(found))
+    for t, name, c in found:
+        print("  %6.2f s  %-13s %.2f" % (t, name, c))
+    return 0 if scores and max(scores) > 0.8 and found else 1
 
 
 if __name__ == "__main__":
