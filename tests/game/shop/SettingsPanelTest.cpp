@@ -8,6 +8,10 @@
 #include "engine/core/Time.h"
 #include "engine/input/KeyBindings.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/OnScreenJoystick.h"
+#include "engine/ui/RectTransform.h"
+#include "game/control/InputManager.h"
 #include "game/shop/EconomyUi.h"
 #include "game/shop/GameSettings.h"
 #include "game/shop/UiKit.h"
@@ -101,4 +105,27 @@ TEST_F(SettingsPanelTest, EscPausesAMatchWhileOpenAndDoesNothingInTheShop) {
     EXPECT_TRUE(panel->isOpen());
     panel->closeBtn->Press();
     EXPECT_EQ(Time::timeScale(), 0.f);
+}
+
+TEST_F(SettingsPanelTest, TheJoystickAndTheActionButtonSwapSides) {
+    World w;
+    auto* stickRect = Object::Create("Joystick")->AddComponent<ui::RectTransform>();
+    stickRect->anchorMin = stickRect->anchorMax = {0, 0};
+    stickRect->anchoredPosition = {170, 170};
+    stickRect->object().AddComponent<ui::OnScreenJoystick>();
+    auto* actionRect = Object::Create("Action")->AddComponent<ui::RectTransform>();
+    actionRect->anchorMin = actionRect->anchorMax = {1, 0};
+    actionRect->anchoredPosition = {-170, 170};
+    auto* action = actionRect->object().AddComponent<ui::Button>();
+    Object::Create("Input")->AddComponent<InputManager>()->actionBtn = action;
+    SettingsPanel* panel = BuildSettingsPanel();
+    w.RunFrames(1, 1.f / 60);
+    panel->ToggleJoystickSide();
+    EXPECT_EQ(stickRect->anchorMin.x, 1.f);
+    EXPECT_EQ(stickRect->anchoredPosition.x, -170.f);
+    EXPECT_EQ(actionRect->anchorMin.x, 0.f);
+    EXPECT_EQ(actionRect->anchoredPosition.x, 170.f);
+    panel->ToggleJoystickSide();
+    EXPECT_EQ(stickRect->anchorMin.x, 0.f);
+    EXPECT_EQ(actionRect->anchoredPosition.x, -170.f);
 }
