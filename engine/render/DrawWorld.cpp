@@ -8,6 +8,23 @@ DrawWorld& DrawWorld::Frame() {
     return CurrentFrameBatch<DrawWorld>();
 }
 
+WorldBatch& DrawWorld::Batch(const TexturePtr& texture, bool additive) {
+    const TexturePtr& tex = texture ? texture : Texture::White();
+    for (WorldBatch& b : batches_)
+        if (b.texture == tex && b.additive == additive) return b;
+    WorldBatch& b = batches_.emplace_back();
+    b.texture = tex;
+    b.additive = additive;
+    return b;
+}
+
+void DrawWorld::Clear() {
+    quads_.clear();
+    std::erase_if(batches_, [](const WorldBatch& b) { return b.vertices.empty(); });
+    for (WorldBatch& b : batches_)
+        b.vertices.clear();
+}
+
 void DrawWorld::Quad(const Mat4& world, const Rect& r, const TexturePtr& texture, const Rect& uv,
                      const Color& tint, bool depthTest) {
     if (tint.a <= 0 || r.Empty()) return;

@@ -19,6 +19,21 @@ struct WorldQuad {
     Vec3 center() const { return (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f; }
 };
 
+/// A vertex of a world-space batch (particles): position, texture coordinate, colour.
+struct WorldVertex {
+    Vec3 pos;
+    Vec2 uv;
+    Color color;
+};
+
+/// Triangles sharing a texture and a blend mode, drawn with one call after the transparent scene
+/// and before the labels (depth-tested, no depth write).
+struct WorldBatch {
+    TexturePtr texture;
+    bool additive = false;             // adds light instead of blending over
+    std::vector<WorldVertex> vertices; // three per triangle
+};
+
 class DrawWorld {
 public:
     static DrawWorld& Frame();
@@ -30,10 +45,16 @@ public:
     void Quad(const Vec3 corners[4], const Vec2 uv[4], const Color colors[4], const TexturePtr& texture,
               bool depthTest = true);
     const std::vector<WorldQuad>& quads() const { return quads_; }
-    void Clear() { quads_.clear(); }
+    /// The frame's batch for `texture` and blend mode, made on first use.
+    WorldBatch& Batch(const TexturePtr& texture, bool additive);
+    const std::vector<WorldBatch>& batches() const { return batches_; }
+    /// Empties the quads and the batches (batches unused for a frame are dropped; the others
+    /// keep their storage, so a steady frame allocates nothing).
+    void Clear();
 
 private:
     std::vector<WorldQuad> quads_;
+    std::vector<WorldBatch> batches_;
 };
 
 } // namespace engine

@@ -463,6 +463,7 @@ public:
             DrawItemGl(items[i], shadows);
         stats.drawn += view.opaque.size() + view.transparent.size();
 
+        DrawWorldBatches(viewProj, worldQuads);
         DrawWorldQuads(frame, viewProj, worldQuads);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
@@ -671,6 +672,40 @@ private:
         glDrawElements(GL_TRIANGLES, m->count, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
         stats.triangles += size_t(m->count / 3);
+    }
+
+    // Particle batches: one call per texture and blend mode, depth-tested, no depth write.
+    void DrawWorldBatches(const Mat4& viewProj, const DrawWorld& dw) {
+        bool any = false;
+        for (const WorldBatch& b : dw.batches())
+            any = any || !b.vertices.empty();
+        if (!any) return;
+        glUseProgram(quad_.id);
+        current_ = nullptr;
+        glUniformMatrix4fv(quad_.Loc("uMVP"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform1i(quad_.Loc("uTex"), 0);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(quadVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+        for (const WorldBatch& b : dw.batches()) {
+            if (b.vertices.empty()) continue;
+            static_assert(sizeof(WorldVertex) == sizeof(QuadVertex));
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.vertices.size() * sizeof(WorldVertex)),
+                         b.vertices.data(), GL_STREAM_DRAW);
+            if (b.additive)
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            BindTexture(b.texture.get());
+            glDrawArrays(GL_TRIANGLES, 0, GLsizei(b.vertices.size()));
+            ++stats.drawCalls;
+            stats.particleQuads += b.vertices.size() / 6;
+        }
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindVertexArray(0);
     }
 
     void DrawWorldQuads(const FrameSetup& frame, const Mat4& viewProj, const DrawWorld& dw) {

@@ -18,6 +18,7 @@ struct RenderStats {
     size_t shadowCasters = 0;
     size_t triangles = 0;
     size_t worldQuads = 0;
+    size_t particleQuads = 0;
     size_t quads2D = 0;
     size_t drawCalls = 0;
 };

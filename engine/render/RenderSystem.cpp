@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
@@ -41,6 +42,7 @@ void RenderSystem::Collect() {
     const std::vector<Renderer*> renderers = renderers_;
     for (Renderer* r : renderers)
         if (r->isActiveAndEnabled()) r->Collect(list_, mainCam ? &mainView : nullptr);
+    ParticleSystem::CollectShared(mainCam ? &mainView : nullptr);
 
     LightSetup light;
     for (Light* l : lights_) {
@@ -90,6 +92,7 @@ void RegisterRenderComponents() {
     RegisterComponent<SkinnedMeshRenderer>();
     RegisterComponent<SpriteRenderer>();
     RegisterComponent<TrailRenderer>();
+    RegisterComponent<ParticleSystem>();
     Assets::RegisterLoader<Material>([](const std::string& name) -> std::unique_ptr<Material> {
         std::string err;
         auto m = Material::Load(AssetsDir() + "/materials/" + name + ".json", &err);

@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -263,4 +264,47 @@ TEST_F(GlScreenshot, AFilledBarShowsOnlyItsFillFraction) {
     EXPECT_TRUE(Near(At(Screen(f, {-1.5f, 0, 0})), {1, 0, 0})); // 12% along
     EXPECT_TRUE(Near(At(Screen(f, {-0.6f, 0, 0})), {1, 0, 0})); // 35% along
     EXPECT_TRUE(Near(At(Screen(f, {0.5f, 0, 0})), Sky));        // 62% along
+}
+
+// Particles of three emitters with one material and a shared burst draw as a single batch (one
+// draw call) of soft dots where they were emitted; an additive emitter gets a batch of its own.
+TEST_F(GlScreenshot, ParticlesDrawInOneCallPerTextureAndBlend) {
+    RegisterRenderComponents();
+    World world;
+    Application::SetScreenSize(W, H);
+    FrameRenderer::SetActive(renderer);
+    Object* cam = Object::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform().SetPosition({0, 0, -10});
+    cam->AddComponent<Camera>()->backgroundColor = Sky;
+    ParticleBurst still;
+    still.count = 30;
+    still.speed = 0;
+    still.lifetime = 5;
+    still.size = 1.2f;
+    still.endSize = 1.2f;
+    still.color = Color(1, 0.9f, 0, 1);
+    still.endColor = still.color;
+    std::vector<ParticleSystem*> emitters;
+    for (float x : {-3.f, 0.f, 3.f}) {
+        auto* ps = Object::Create("Emitter")->AddComponent<ParticleSystem>();
+        ps->gravity = 0;
+        ps->Emit({x, 0, 0}, still);
+        emitters.push_back(ps);
+    }
+    world.Frame(1.f / 30);
+    const size_t base = renderer->backend().stats.drawCalls;
+    EXPECT_EQ(renderer->backend().stats.particleQuads, 90u);
+    ASSERT_TRUE(renderer->backend().ReadPixels(image));
+    for (float x : {-3.f, 0.f, 3.f}) {
+        const Color c = At(Vec2(Camera::main()->WorldToScreenPoint({x, 0, 0})));
+        EXPECT_GT(c.r, 0.9f);
+        EXPECT_LT(c.b, 0.3f);
+    }
+    EXPECT_TRUE(Near(At(Vec2(Camera::main()->WorldToScreenPoint({1.5f, 2, 0}))), Sky));
+    emitters[0]->additive = true;
+    ParticleSystem::Burst({0, 2, 0}, still); // the shared pool, same soft dot as the others
+    world.Frame(1.f / 30);
+    EXPECT_EQ(renderer->backend().stats.drawCalls, base + 1);
+    FrameRenderer::SetActive(nullptr);
 }
