@@ -2,7 +2,6 @@
 
 #include "engine/EngineRegistration.h"
 #include "engine/core/ComponentType.h"
-#include "game/control/ScreenFit.h"
 #include "game/control/CameraController.h"
 #include "game/control/Enemy.h"
 #include "game/control/EnemyVision.h"
@@ -11,19 +10,22 @@
 #include "game/control/Player.h"
 #include "game/control/PlayerBot.h"
 #include "game/control/PlayerController.h"
+#include "game/control/ScreenFit.h"
 #include "game/control/TouchCamera.h"
 #include "game/control/Zone.h"
 #include "game/fighters/AnimationController.h"
 #include "game/fighters/EnemyAnimation.h"
 #include "game/fighters/EnemyInteractive.h"
+#include "game/fighters/FighterFlash.h"
 #include "game/fighters/FighterRegistration.h"
 #include "game/fighters/Interactive.h"
 #include "game/fighters/LockRotation.h"
 #include "game/fighters/Locomotion.h"
 #include "game/fighters/PlayerAnimation.h"
-#include "game/fighters/piernasmov.h"
 #include "game/fighters/PlayerInteractive.h"
+#include "game/fighters/piernasmov.h"
 #include "game/match/GameManager.h"
+#include "game/match/HitFeedback.h"
 #include "game/match/Identity.h"
 #include "game/match/MatchStart.h"
 #include "game/match/UI.h"
@@ -57,5 +59,7 @@ void RegisterAllComponents() {
     RegisterComponent<Enemy>();
     RegisterComponent<PlayerController>();
     RegisterComponent<TouchCamera>();
+    RegisterComponent<HitFeedback>();
+    RegisterComponent<FighterFlash>();
     RegisterFighterComponents();
 }

@@ -18,6 +18,7 @@
 #include "game/fighters/Skin.h"
 #include "game/match/GameConfig.h"
 #include "game/match/GameManager.h"
+#include "game/match/HitFeedback.h"
 #include "vesk/core/Delegate.h"
 #include "vesk/debug/GizmosSimulator.h"
 
@@ -192,6 +193,7 @@ bool Interactive::Attack(int id) {
             score += scorePerAttack;
             OnAttackEnemy();
             victim->BeingAttack(this);
+            HitFeedback::OnHit(*this, *victim, p);
             return true;
         }
     }
@@ -257,7 +259,10 @@ void Interactive::Die() {
     if (interactiveState == InteractiveState::Death) return;
     interactiveState = InteractiveState::Death;
     score -= deathPenalty;
-    if (Interactive* killer = attacker.get()) killer->OnKilledAnEnemy(score);
+    if (Interactive* killer = attacker.get()) {
+        killer->OnKilledAnEnemy(score);
+        HitFeedback::OnKill(*killer, *this);
+    }
     if (Character* ch = character()) ch->SetRagdoll(true);
     BlockConstraints();
     OnDeath();
