@@ -191,10 +191,11 @@ def hud(scene):
 
 def systems(scene, camera_pos, camera_rot):
     scene.arena = arena(scene)
-    scene.add("GameManager", components=[{"type": "GameManager"}, {"type": "MatchStart"}])
+    scene.add("GameManager", components=[{"type": "GameManager"}, {"type": "MatchStart"}, {"type": "HitFeedback"}])
     action = hud(scene)
     scene.add("InputManager", components=[{"type": "InputManager", "fields": {"actionBtn": action}}])
-    scene.add("GameInfo", components=[{"type": "GameInfo"}])
+    # The frame counter is for developers: off here, F2 shows it.
+    scene.add("GameInfo", components=[{"type": "GameInfo", "fields": {"showGUI": False}}])
     scene.add(
         "Main Camera",
         tag="MainCamera",
