@@ -35,28 +35,41 @@ bool IsPlayer(Interactive& f) {
 
 void ImpactParticles(const Vec3& at, const Vec3& along) {
     if (!engine::ParticleSystem::Active()) return;
-    // Hot sparks thrown the way the blow went, and a puff of dust that hangs a moment longer.
+    // A white flash at the fist, hot sparks thrown the way the blow went, and a puff of dust that
+    // hangs a moment longer.
+    engine::ParticleBurst flash;
+    flash.count = 2;
+    flash.spread = 0;
+    flash.speed = 0;
+    flash.speedJitter = 0;
+    flash.lifetime = 0.12f;
+    flash.lifetimeJitter = 0;
+    flash.size = 0.9f;
+    flash.endSize = 0.3f;
+    flash.color = engine::Color(1.f, 1.f, 0.9f, 1.f);
+    flash.endColor = engine::Color(1.f, 0.9f, 0.5f, 0.f);
+    engine::ParticleSystem::Burst(at, flash, nullptr, true);
     engine::ParticleBurst sparks;
-    sparks.count = 16;
-    sparks.direction = along + Vec3(0, 0.6f, 0);
-    sparks.spread = 0.55f;
-    sparks.speed = 4.5f;
-    sparks.lifetime = 0.35f;
-    sparks.size = 0.16f;
-    sparks.endSize = 0.03f;
-    sparks.color = engine::Color(1.f, 0.95f, 0.6f, 1.f);
-    sparks.endColor = engine::Color(1.f, 0.45f, 0.1f, 0.f);
+    sparks.count = 22;
+    sparks.direction = along + Vec3(0, 0.7f, 0);
+    sparks.spread = 0.6f;
+    sparks.speed = 5.5f;
+    sparks.lifetime = 0.4f;
+    sparks.size = 0.28f;
+    sparks.endSize = 0.05f;
+    sparks.color = engine::Color(1.f, 0.95f, 0.55f, 1.f);
+    sparks.endColor = engine::Color(1.f, 0.4f, 0.1f, 0.f);
     engine::ParticleSystem::Burst(at, sparks, nullptr, true);
     engine::ParticleBurst puff;
-    puff.count = 8;
+    puff.count = 10;
     puff.direction = Vec3(0, 1, 0);
     puff.spread = 1.f;
-    puff.speed = 1.2f;
-    puff.lifetime = 0.5f;
-    puff.size = 0.28f;
-    puff.endSize = 0.5f;
-    puff.radius = 0.1f;
-    puff.color = engine::Color(1.f, 1.f, 1.f, 0.7f);
+    puff.speed = 1.4f;
+    puff.lifetime = 0.55f;
+    puff.size = 0.35f;
+    puff.endSize = 0.7f;
+    puff.radius = 0.12f;
+    puff.color = engine::Color(1.f, 1.f, 1.f, 0.85f);
     puff.endColor = engine::Color(1.f, 1.f, 1.f, 0.f);
     engine::ParticleSystem::Burst(at, puff);
 }
@@ -190,7 +203,7 @@ void HitFeedback::OnGUI() {
         if (!f) continue;
         const float age = static_cast<float>(now - p.shownAt);
         const float t = std::clamp(age / std::max(popupSeconds, 1e-3f), 0.f, 1.f);
-        const Vec3 at = f->transform().position() + Vec3(0, 2.35f + 0.6f * t, 0);
+        const Vec3 at = f->transform().position() + Vec3(0, 2.9f + 0.7f * t, 0);
         const Vec3 s = cam->WorldToScreenPoint(at);
         if (s.z <= 0) continue; // behind the camera
         GUIStyle style;

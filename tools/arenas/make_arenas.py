@@ -276,30 +276,40 @@ def spawn_rings(outer, inner, y=0.05):
 
 
 def game0():
-    """Square: one 15 x 15 floor."""
+    """Square: one 17 x 17 floor."""
     s = Scene()
-    player = (0, 0.05, -4.5)
-    systems(s, (0, 10, -11.5), (45, 0, 0))
-    floor(s, "Floor", 0, 0, 15, 15)
+    player = (0, 0.05, -5.4)
+    systems(s, (0, 10, -12.4), (45, 0, 0))
+    floor(s, "Floor", 0, 0, 17, 17)
     kill_zone(s)
-    zones(s, [(0, 1, 2.5, 0), (-4, 4, 1.8, 0), (4, 4, 1.8, 0), (4.5, -3.5, 1.5, 0), (-4.5, -3.5, 1.5, 0)])
-    fighters(s, player, spawn_rings(5.8, 2.8))
+    zones(s, [(0, 1.5, 2.8, 0), (-4.5, 4.5, 2, 0), (4.5, 4.5, 2, 0), (5, -4, 1.6, 0), (-5, -4, 1.6, 0)])
+    fighters(s, player, spawn_rings(6.6, 3.4))
     return s
 
 
 def game1():
-    """Terraces: a low floor with two raised terraces in opposite corners, reached by ramps."""
+    """Terraces: a low 17 x 17 floor with two raised terraces in opposite corners, reached by ramps."""
     s = Scene()
-    player = (0, 0.05, -4)
-    systems(s, (0, 12, -13), (45, 0, 0))
-    floor(s, "Floor", 0, 0, 15, 15)
+    k = 17 / 15  # the layout was drawn for a 15 m floor
+    player = (0, 0.05, -4.6)
+    systems(s, (0, 12, -13.6), (45, 0, 0))
+    floor(s, "Floor", 0, 0, 17, 17)
     # The ramps hug the outer edge, clear of the start points in front of the terraces.
-    floor(s, "TerraceWest", -5.25, 4.5, 3.5, 5, top=0.6, thickness=1.6, material="Stone")
-    ramp(s, "RampWest", -5.85, -0.4, 2.0, 0.0, 0.6, 2.3)
-    floor(s, "TerraceEast", 5.25, -4.5, 3.5, 5, top=0.6, thickness=1.6, material="Stone")
-    ramp(s, "RampEast", 5.85, 0.4, -2.0, 0.0, 0.6, 2.3)
+    floor(s, "TerraceWest", -5.25 * k, 4.5 * k, 3.5 * k, 5 * k, top=0.6, thickness=1.6, material="Stone")
+    ramp(s, "RampWest", -5.85 * k, -0.4 * k, 2.0 * k, 0.0, 0.6, 2.3 * k)
+    floor(s, "TerraceEast", 5.25 * k, -4.5 * k, 3.5 * k, 5 * k, top=0.6, thickness=1.6, material="Stone")
+    ramp(s, "RampEast", 5.85 * k, 0.4 * k, -2.0 * k, 0.0, 0.6, 2.3 * k)
     kill_zone(s)
-    zones(s, [(0, 1, 2.5, 0), (-5.25, 4.5, 1.2, 0.6), (5.25, -4.5, 1.2, 0.6), (3, 4, 1.5, 0), (-3.5, -2.5, 1.5, 0)])
+    zones(
+        s,
+        [
+            (0, 1 * k, 2.8, 0),
+            (-5.25 * k, 4.5 * k, 1.4, 0.6),
+            (5.25 * k, -4.5 * k, 1.4, 0.6),
+            (3 * k, 4 * k, 1.7, 0),
+            (-3.5 * k, -2.5 * k, 1.7, 0),
+        ],
+    )
     enemies = [
         (-4.2, 0.05, -1.6),
         (-3.0, 0.05, 1.6),
@@ -311,40 +321,40 @@ def game1():
         (3.6, 0.05, 0.4),
         (5.25, 0.65, -4.6),
     ]
-    fighters(s, player, enemies)
+    fighters(s, player, [(round(x * k, 2), y, round(z * k, 2)) for x, y, z in enemies])
     return s
 
 
 def game2():
-    """Islands: two floors over a gap, joined by two bridges. The player starts alone on the
+    """Islands: two 16 x 8 floors over a gap, joined by two bridges. The player starts alone on the
     southern one; the enemies come over the bridges."""
     s = Scene()
-    player = (0, 0.05, -5)
-    systems(s, (0, 12, -14), (45, 0, 0))
-    floor(s, "IslandSouth", 0, -5, 15, 7.5)
-    floor(s, "IslandNorth", 0, 5, 15, 7.5)
-    floor(s, "BridgeWest", -4, 0, 2.2, 2.5, material="Wood")
-    floor(s, "BridgeEast", 4, 0, 2.2, 2.5, material="Wood")
+    player = (0, 0.05, -5.2)
+    systems(s, (0, 12, -14.2), (45, 0, 0))
+    floor(s, "IslandSouth", 0, -5.2, 16, 8)
+    floor(s, "IslandNorth", 0, 5.2, 16, 8)
+    floor(s, "BridgeWest", -4.3, 0, 2.2, 2.5, material="Wood")
+    floor(s, "BridgeEast", 4.3, 0, 2.2, 2.5, material="Wood")
     kill_zone(s)
-    zones(s, [(0, -5, 2.8, 0), (0, 5, 2.8, 0), (-4, 0, 0.8, 0), (4, 0, 0.8, 0), (-4.5, -5, 1.5, 0), (4.5, 5, 1.5, 0)])
-    near = [(-5, 0.05, 2.9), (-2.5, 0.05, 2.9), (0, 0.05, 2.9), (2.5, 0.05, 2.9), (5, 0.05, 2.9)]
-    far = [(-3.75, 0.05, 6.4), (-1.25, 0.05, 6.4), (1.25, 0.05, 6.4), (3.75, 0.05, 6.4)]
+    zones(s, [(0, -5.2, 3, 0), (0, 5.2, 3, 0), (-4.3, 0, 0.8, 0), (4.3, 0, 0.8, 0), (-5, -5.2, 1.6, 0), (5, 5.2, 1.6, 0)])
+    near = [(-5.4, 0.05, 3.0), (-2.7, 0.05, 3.0), (0, 0.05, 3.0), (2.7, 0.05, 3.0), (5.4, 0.05, 3.0)]
+    far = [(-4.05, 0.05, 6.8), (-1.35, 0.05, 6.8), (1.35, 0.05, 6.8), (4.05, 0.05, 6.8)]
     fighters(s, player, near + far)
     return s
 
 
 def game3():
-    """Ring: an 18 x 18 floor round a 6 x 6 pit."""
+    """Ring: a 20 x 20 floor round a 6 x 6 pit."""
     s = Scene()
-    player = (0, 0.05, -6)
-    systems(s, (0, 13, -14), (45, 0, 0))
-    floor(s, "RingSouth", 0, -6, 18, 6)
-    floor(s, "RingNorth", 0, 6, 18, 6)
-    floor(s, "RingWest", -6, 0, 6, 6)
-    floor(s, "RingEast", 6, 0, 6, 6)
+    player = (0, 0.05, -6.5)
+    systems(s, (0, 13, -14.5), (45, 0, 0))
+    floor(s, "RingSouth", 0, -6.5, 20, 7)
+    floor(s, "RingNorth", 0, 6.5, 20, 7)
+    floor(s, "RingWest", -6.5, 0, 7, 6)
+    floor(s, "RingEast", 6.5, 0, 7, 6)
     kill_zone(s)
-    zones(s, [(0, -6, 2.2, 0), (0, 6, 2.2, 0), (-6, 0, 2.2, 0), (6, 0, 2.2, 0)])
-    fighters(s, player, spawn_arc(6.0))
+    zones(s, [(0, -6.5, 2.4, 0), (0, 6.5, 2.4, 0), (-6.5, 0, 2.4, 0), (6.5, 0, 2.4, 0)])
+    fighters(s, player, spawn_arc(6.6))
     return s
 
 

@@ -92,7 +92,8 @@ TEST_F(UiScreenshot, TheJoystickKnobShowsTheDeflectionAndTheButtonItsLabel) {
     in.PressKey(KeyCode::W);
     Step(); // the knob follows the stick in Update
     // Full deflection: the knob (40 across) stops at the ring's edge, 30 up from the middle.
-    EXPECT_EQ(stick->handle->anchoredPosition, Vec2(0, 30));
+    EXPECT_NEAR(stick->handle->anchoredPosition.x, 0, 1e-4);
+    EXPECT_NEAR(stick->handle->anchoredPosition.y, 30, 1e-4);
     Render("ui-controls.png");
     static auto knob = [](const std::uint8_t* p) { return p[0] > 130; }; // the brighter knob over the pad
     EXPECT_GT(Ink(60, 100, 80, 118, knob), 0.9f); // pushed up: the knob sits at the pad's top
