@@ -5,6 +5,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/AppOptions.h"
+#include "game/match/ScreenBot.h"
+#include "game/match/UI.h"
 
 namespace {
 std::string FirstScene(const Options& o) {
@@ -18,13 +20,18 @@ int RunWindowedApp(const Options& options) {
     engine::AppOptions app;
     app.dataDir = options.dataDir;
     const std::string scene = FirstScene(options);
+    // A match scene named on the command line stays the arena of every round.
+    if (scene.rfind("Game_", 0) == 0) UI::pinnedScene = scene;
     // Without --seed every launch plays a different match.
     const uint64_t clock = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     const uint64_t seed =
         engine::Random::RunSeed(options.seedGiven, static_cast<uint64_t>(options.seed), true, clock);
-    app.start = [scene, seed](std::string* error) {
+    const bool bot = options.bot;
+    app.start = [scene, seed, bot](std::string* error) {
         engine::Random::InitState(seed);
-        return engine::SceneManager::LoadSceneNow(scene, error);
+        if (!engine::SceneManager::LoadSceneNow(scene, error)) return false;
+        if (bot) ScreenBot::Spawn();
+        return true;
     };
     return engine::RunWindowed(app);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/EngineRegistration.h"
 #include "engine/core/ComponentType.h"
+#include "game/arena/ArenaTemplates.h"
 #include "game/control/CameraController.h"
 #include "game/control/Enemy.h"
 #include "game/control/EnemyVision.h"
@@ -27,8 +28,15 @@
 #include "game/match/GameManager.h"
 #include "game/match/HitFeedback.h"
 #include "game/match/Identity.h"
-#include "game/match/MatchStart.h"
+#include "game/match/MatchManager.h"
+#include "game/match/ResultManager.h"
+#include "game/match/ScoreItem.h"
+#include "game/match/ScreenBot.h"
 #include "game/match/UI.h"
+#include "game/shop/DialogNoMoney.h"
+#include "game/shop/PolicyBtn.h"
+#include "game/shop/ShopItem.h"
+#include "game/shop/ShopManager.h"
 #include "vesk/VeskRegistration.h"
 
 void RegisterAllComponents() {
@@ -38,7 +46,6 @@ void RegisterAllComponents() {
     RegisterComponent<GameManager>();
     RegisterComponent<UI>();
     RegisterComponent<Identity>();
-    RegisterComponent<MatchStart>();
     RegisterComponent<Interactive>();
     RegisterComponent<PlayerInteractive>();
     RegisterComponent<Player>();
@@ -62,4 +69,16 @@ void RegisterAllComponents() {
     RegisterComponent<HitFeedback>();
     RegisterComponent<FighterFlash>();
     RegisterFighterComponents();
+    RegisterArenaComponents();
+    // The loop around the match: shop, matchmaking, result screen, start scene.
+    RegisterComponent<MatchManager>();
+    RegisterComponent<MatchItem>();
+    RegisterComponent<ResultManager>();
+    RegisterComponent<ResultText>();
+    RegisterComponent<ScoreItem>();
+    RegisterComponent<ScreenBot>();
+    RegisterComponent<ShopManager>();
+    RegisterComponent<ShopItem>();
+    RegisterComponent<PolicyBtn>();
+    RegisterComponent<DialogNoMoney>();
 }

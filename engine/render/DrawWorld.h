@@ -16,6 +16,8 @@ struct WorldQuad {
     Color colors[4];
     TexturePtr texture;
     bool depthTest = true; // false: always on top of the scene
+    uint32_t group = 0;    // quads of one label (non-zero group) sort together, in issue order
+    Vec3 anchor{0};        // where a group's quads sort from
     Vec3 center() const { return (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f; }
 };
 
@@ -44,6 +46,11 @@ public:
     /// Any four corners with their UVs and colours (trails, rotated images).
     void Quad(const Vec3 corners[4], const Vec2 uv[4], const Color colors[4], const TexturePtr& texture,
               bool depthTest = true);
+    /// Quads issued until EndGroup belong to one label: they sort by `anchor`'s distance as one
+    /// and draw in the order issued (later over earlier), so the renderer can draw a label's
+    /// quads of one texture together.
+    void BeginGroup(const Vec3& anchor);
+    void EndGroup() { group_ = 0; }
     const std::vector<WorldQuad>& quads() const { return quads_; }
     /// The frame's batch for `texture` and blend mode, made on first use.
     WorldBatch& Batch(const TexturePtr& texture, bool additive);
@@ -55,6 +62,8 @@ public:
 private:
     std::vector<WorldQuad> quads_;
     std::vector<WorldBatch> batches_;
+    uint32_t group_ = 0, lastGroup_ = 0;
+    Vec3 anchor_{0};
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
+#include "engine/render/Sky.h"
+
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -56,6 +58,12 @@ void RenderSystem::Collect() {
         light.groundAmbient = l->groundAmbient;
         break;
     }
+    SkySetup sky;
+    for (Sky* s : skies_)
+        if (s->isActiveAndEnabled()) {
+            sky = s->Setup();
+            break;
+        }
     const float now = float(World::current().time().realtime);
     for (Camera* c : cameras_) {
         if (!c->isActiveAndEnabled()) continue;
@@ -64,6 +72,7 @@ void RenderSystem::Collect() {
         p.frame.clearColor = c->backgroundColor;
         p.frame.clear = c->clear;
         p.frame.light = light;
+        p.frame.sky = sky;
         p.frame.time = now;
         p.list = &list_;
         p.depth = c->depth;
@@ -82,6 +91,7 @@ void RenderSystem::Draw() {
         return;
     }
     collected_ = false;
+    if (passFilter) passFilter(passes_);
     r->RenderFrame(Application::screenWidth(), Application::screenHeight(), passes_);
 }
 
@@ -93,6 +103,7 @@ void RegisterRenderComponents() {
     RegisterComponent<SpriteRenderer>();
     RegisterComponent<TrailRenderer>();
     RegisterComponent<ParticleSystem>();
+    RegisterComponent<Sky>();
     Assets::RegisterLoader<Material>([](const std::string& name) -> std::unique_ptr<Material> {
         std::string err;
         auto m = Material::Load(AssetsDir() + "/materials/" + name + ".json", &err);
