@@ -118,6 +118,11 @@ void HitFeedback::OnDestroy() {
     if (Current().get() == this) Current() = nullptr;
 }
 
+void HitFeedback::OnDisable() {
+    // The immediate labels of the latest frame that drew any stay on screen: take ours along.
+    engine::ui::GUI::Clear();
+}
+
 std::string HitFeedback::NameOf(Interactive& f) {
     if (IsPlayer(f)) return "YOU";
     if (auto* e = dynamic_cast<EnemyInteractive*>(&f))
@@ -171,6 +176,9 @@ void HitFeedback::OnGUI() {
     if (w <= 0 || h <= 0) return;
     const float scale = h / 720.f; // the HUD's reference height
     using engine::ui::GUI;
+    // An empty label every frame: the labels of a frame that drew none would stay on screen, so a
+    // message or "+1" never outlives its time.
+    GUI::Label({0, 0, 0, 0}, std::string());
     using engine::ui::GUIStyle;
     using engine::ui::TextAnchor;
     auto shadowed = [&](const engine::Rect& r, const std::string& text, GUIStyle style) {

@@ -82,6 +82,7 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    void OnDisable() override;
     void OnGUI() override;
 
 private:
