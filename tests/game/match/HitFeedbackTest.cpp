@@ -2,9 +2,11 @@
 // flash, the camera shake, and the varied hit sounds.
 #include "game/match/HitFeedback.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefabs.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/GUI.h"
 #include "game/Registration.h"
 #include "game/control/CameraController.h"
 #include "game/control/Enemy.h"
@@ -155,4 +157,23 @@ TEST(SoundVariety, NoTwoHitsInARowSoundTheSame) {
         EXPECT_GE(std::abs(p - pitch), 0.03f - 1e-6f);
         pitch = p;
     }
+}
+
+TEST_F(HitFeedbackTest, ItsTextsLeaveTheScreenWithTheComponent) {
+    Interactive* killer = Enemy({-3, 0, 0}, "Killer");
+    Interactive* victim = Enemy({3, 0, 0}, "Victim");
+    Settle();
+    HitFeedback::OnKill(*killer, *victim);
+    const int w = Application::screenWidth(), h = Application::screenHeight();
+    Application::SetScreenSize(1280, 720);
+    ui::GUI::Clear();
+    feedback->OnGUI(); // as the frame's GUI pass does
+    Application::SetScreenSize(w, h);
+    bool shown = false;
+    for (const auto& l : ui::GUI::Labels())
+        shown = shown || l.text == feedback->messages().back().text;
+    EXPECT_TRUE(shown);
+    // The labels of the last frame that drew any would stay up: the component takes them along.
+    feedback->object().SetActive(false);
+    EXPECT_TRUE(ui::GUI::Labels().empty());
 }
