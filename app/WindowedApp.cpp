@@ -7,6 +7,7 @@
 #include "engine/platform/AppOptions.h"
 #include "game/match/ScreenBot.h"
 #include "game/match/UI.h"
+#include "vesk/debug/GizmosSimulator.h"
 
 namespace {
 std::string FirstScene(const Options& o) {
@@ -27,9 +28,12 @@ int RunWindowedApp(const Options& options) {
     const uint64_t seed =
         engine::Random::RunSeed(options.seedGiven, static_cast<uint64_t>(options.seed), true, clock);
     const bool bot = options.bot;
-    app.start = [scene, seed, bot](std::string* error) {
+    const bool debugDraw = options.debugDraw;
+    app.start = [scene, seed, bot, debugDraw](std::string* error) {
         engine::Random::InitState(seed);
         if (!engine::SceneManager::LoadSceneNow(scene, error)) return false;
+        // The debug shapes: F3 toggles them in any scene (the start scene brings the simulator).
+        Vesk::GizmosSimulator::Ensure().show = debugDraw;
         if (bot) ScreenBot::Spawn();
         return true;
     };

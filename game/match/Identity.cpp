@@ -9,6 +9,8 @@
 #include "engine/render/Camera.h"
 
 #include "game/match/GameConfig.h"
+#include "game/match/UI.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -20,6 +22,10 @@ void Identity::Awake() {
     // runs.
     playerName = GetComponentInChildren<engine::ui::Text>(true);
     playerCountry = GetComponentInChildren<engine::ui::Image>(true);
+}
+
+void Identity::UI_OnSelectedColor(engine::Color color) {
+    if (playerName) playerName->color = color;
 }
 
 void Identity::Start() {
@@ -87,10 +93,12 @@ std::vector<engine::Ref<Identity>>& Enabled() {
 } // namespace
 
 void Identity::OnEnable() {
+    UI::onSelectedColor.Add(this, &Identity::UI_OnSelectedColor);
     Enabled().emplace_back(this);
 }
 
 void Identity::OnDisable() {
+    UI::onSelectedColor.Remove(this, &Identity::UI_OnSelectedColor);
     std::erase_if(Enabled(), [this](const engine::Ref<Identity>& r) { return !r || r.get() == this; });
     SetVisibility(1); // shown again in full when it comes back
 }

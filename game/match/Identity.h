@@ -42,12 +42,15 @@ public:
 
     void Awake() override;
     void Start() override;
+    /// Subscribed to the HUD's colour choice while enabled: the name takes the colour. An enabled
+    /// tag also takes part in the overlap fading.
+    void OnEnable() override;
+    void OnDisable() override;
+    void UI_OnSelectedColor(engine::Color color);
     void Update() override;
     /// Again after the navigation agents and animators have turned the fighter this frame, so the
     /// tag is drawn at its tilt.
     void LateUpdate() override;
-    void OnEnable() override;
-    void OnDisable() override;
 
     /// How visible the tag is now (1 clear, `fadedAlpha` behind a nearer tag).
     float visibility() const { return visibility_; }
