@@ -7,6 +7,7 @@
 #include "game/control/Enemy.h"
 #include "game/control/EnemyVision.h"
 #include "game/control/HapticsManager.h"
+#include "game/control/HoldPress.h"
 #include "game/control/InputManager.h"
 #include "game/control/Player.h"
 #include "game/control/PlayerBot.h"
@@ -62,6 +63,7 @@ void RegisterAllComponents() {
     RegisterComponent<LockRotation>();
     RegisterComponent<piernasmov>();
     RegisterComponent<InputManager>();
+    RegisterComponent<HoldPress>();
     RegisterComponent<Zone>();
     RegisterComponent<EnemyVision>();
     RegisterComponent<Enemy>();

@@ -3,6 +3,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "vesk/animation/SimpleAnimation.h"
 
 ENGINE_DEFINE_COMPONENT(Splash)
 
@@ -41,15 +43,29 @@ const ParticleBurst kMetalDust = Burst(14, {0, 1, 0}, 0.7f, 0.9f, 0.9f, 0.28f, 0
 
 } // namespace
 
+std::vector<ParticleBurst> Splash::DropBursts(Look look) {
+    if (look == Look::Metal) return {kMetalDust};
+    return {kWaterDrops, kWaterSpray};
+}
+
+std::vector<ParticleBurst> Splash::SparkBursts(Look look) {
+    if (look == Look::Metal) return {kMetalSparks};
+    return {};
+}
+
 void Splash::Start() {
     const Vec3 at = transform().position();
-    if (look == Look::Metal) {
-        if (sparks) sparks->Emit(at, kMetalSparks);
-        if (drops) drops->Emit(at, kMetalDust);
-    } else {
-        if (drops) {
-            drops->Emit(at, kWaterDrops);
-            drops->Emit(at, kWaterSpray);
-        }
+    if (ripple) {
+        // The same rings: pale blue on water, a hot flash on metal.
+        if (auto* r = ripple->GetComponent<engine::SpriteRenderer>())
+            r->color = look == Look::Metal ? Color(1, 0.62f, 0.2f, 1) : Color(0.85f, 0.95f, 1, 1);
+        ripple->Restart();
+        ripple->OnFrameChange(); // the first ring at once
     }
+    if (drops)
+        for (const ParticleBurst& b : DropBursts(look))
+            drops->Emit(at, b);
+    if (sparks)
+        for (const ParticleBurst& b : SparkBursts(look))
+            sparks->Emit(at, b);
 }

@@ -183,7 +183,9 @@ def hud(scene):
         components=[
             rect((1, 0), (-170, 170), (190, 190)),
             {"type": "Image", "fields": {"sprite": "UI/Circle", "color": [1, 0.55, 0.2, 0.85]}},
-            {"type": "Button"},
+            # A press-and-hold button: held, it sinks a little under the thumb.
+            {"type": "Vesk.UI.Button"},
+            {"type": "HoldPress"},
             {"type": "ButtonShortcut"},
         ],
     )
