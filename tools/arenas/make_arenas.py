@@ -384,7 +384,8 @@ def game0():
     systems(s, (0, 10, -12.4), (45, 0, 0))
     floor(s, "Floor", 0, 0, 17, 17)
     kill_zone(s)
-    zones(s, [(0, 1.5, 2.8, 0), (-4.5, 4.5, 2, 0), (4.5, 4.5, 2, 0), (5, -4, 1.6, 0), (-5, -4, 1.6, 0)])
+    # No zone near the player's start: the hazards roll out of the zones.
+    zones(s, [(0, 1.5, 2.8, 0), (-4.5, 4.5, 2, 0), (4.5, 4.5, 2, 0), (5.5, -1, 1.6, 0), (-5.5, -1, 1.6, 0)])
     fighters(s, player, spawn_rings(6.6, 3.4))
     spawner(s)
     return s
