@@ -1090,6 +1090,9 @@ int PhysicsWorld::BodiesInWorld() const {
     impl_->Flush();
     return impl_->bodiesInWorld;
 }
+bool PhysicsWorld::InWorld(const PhysicsBody* body) const {
+    return body && body->inWorld;
+}
 int PhysicsWorld::JointsInWorld() const {
     impl_->Flush();
     return impl_->world.getNumConstraints();

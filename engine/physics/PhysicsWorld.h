@@ -157,6 +157,8 @@ public:
 
     int BodyCount() const;
     int BodiesInWorld() const; ///< bodies currently in the Bullet world
+    /// Whether `body` is in the Bullet world now (a change made since the last step enters at the next).
+    bool InWorld(const PhysicsBody* body) const;
     int JointsInWorld() const; ///< joints currently in the Bullet world
 
     struct Impl;

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the four match scenes assets/scenes/Game_0.json .. Game_3.json.
+"""Writes the four match scenes assets/scenes/Game_0.json .. Game_3.json, and the square arena's
+crowd versions Square_50, Square_100 and Square_200.
 
 Each arena is a set of floor boxes tagged "Ground" (walkable), a kill zone tagged "Finish" below
 and around it, roaming zones, the player's fighter and nine enemies, and the match systems
@@ -309,6 +310,45 @@ def game3():
     return s
 
 
+# ---- crowd versions of the square arena -----------------------------------------------------------
+# The square (Game_0) holds ten fighters on a 10 x 10 m floor. Its crowd versions hold 50, 100 and
+# 200 with the same density: every length grows by sqrt(n / 10), so the floor, the zones (where they
+# sit and how wide they are) and the kill zone keep their shares of the arena. The benchmarks play
+# them; `brawl --headless --scene Square_200` does too.
+CROWD_SIZES = (50, 100, 200)
+
+
+def crowd_spots(n, radius, y=0.05):
+    """n spots spread evenly over a disc (a sunflower spiral), outermost first: fighters start apart
+    and the player, first, starts at the edge as on the square."""
+    golden = math.pi * (3 - math.sqrt(5))
+    out = []
+    for i in range(n):
+        k = n - 1 - i
+        r = radius * math.sqrt((k + 0.5) / n)
+        a = k * golden
+        out.append((round(r * math.sin(a), 2), y, round(r * math.cos(a), 2)))
+    return out
+
+
+def square_crowd(n):
+    """The square scaled to n fighters."""
+    k = math.sqrt(n / 10.0)
+    s = Scene()
+    systems(s, (0, 10, -10), (45, 0, 0))
+    floor(s, "Floor", 0, 0, round(10 * k, 2), round(10 * k, 2))
+    kill_zone(s, size=round(80 * k, 1))
+    zones(s, [(round(x * k, 2), round(z * k, 2), round(r * k, 2), y) for x, z, r, y in [(0, 0, 3, 0), (-2.5, 2.5, 2, 0), (2.5, -2.5, 2, 0)]])
+    spots = crowd_spots(n, 3.6 * k)
+    fighters(s, spots[0], spots[1:])
+    return s
+
+
+def write_crowds(out):
+    for n in CROWD_SIZES:
+        square_crowd(n).dump(os.path.join(out, "Square_%d.json" % n))
+
+
 def circle_png(path, n=128):
     """A white disc with a one-pixel soft edge on a transparent square: the HUD's round controls."""
     rows = b""
@@ -334,7 +374,8 @@ def main():
     out = os.path.join(ROOT, "assets", "scenes")
     for i, make in enumerate([game0, game1, game2, game3]):
         make().dump(os.path.join(out, "Game_%d.json" % i))
-    print("wrote Game_0..Game_3")
+    write_crowds(out)
+    print("wrote Game_0..Game_3 and Square_%s" % "/".join(str(n) for n in CROWD_SIZES))
 
 
 if __name__ == "__main__":
