@@ -424,19 +424,12 @@ void PhysicsSystem::WriteBack() {
 }
 
 void PhysicsSystem::Deliver() {
-    const auto& events = world_.NewContacts();
+    const auto events = world_.NewContacts();
     if (events.empty()) return;
     world_.HoldDestruction(true);
-    struct Side {
-        Ref<Collider> self;
-        Ref<Collider> other;
-        Ref<RigidBody> otherBody;
-        Ref<RigidBody> selfBody;
-        const ContactEvent* e;
-        bool flip;
-    };
-    std::vector<Side> sides;
-    sides.reserve(events.size() * 2);
+    // The lists and the collision record keep their storage from step to step.
+    std::vector<ContactSide>& sides = deliverSides_;
+    sides.clear();
     for (const auto& e : events) {
         Collider* a = ColliderOf(e.a);
         Collider* b = ColliderOf(e.b);
@@ -444,16 +437,16 @@ void PhysicsSystem::Deliver() {
         sides.push_back({a, b, b->attached_, a->attached_, &e, false});
         sides.push_back({b, a, a->attached_, b->attached_, &e, true});
     }
-    std::vector<Ref<Component>> targets;
-    for (const Side& s : sides) {
+    std::vector<Ref<Component>>& targets = deliverTargets_;
+    Collision& col = deliverCollision_;
+    for (const ContactSide& s : sides) {
         Collider* self = s.self.get();
         Collider* other = s.other.get();
         if (!self || !other) continue;
-        Collision col;
         col.collider = other;
         col.rigidbody = s.otherBody.get();
         col.gameObject = col.rigidbody ? &col.rigidbody->object() : &other->object();
-        col.contacts = s.e->points;
+        col.contacts.assign(s.e->points.begin(), s.e->points.end());
         col.relativeVelocity = s.flip ? -s.e->relativeVelocity : s.e->relativeVelocity;
         if (s.flip)
             for (auto& p : col.contacts)
@@ -471,6 +464,8 @@ void PhysicsSystem::Deliver() {
                 if (Component* c = r.get(); c && !c->destroyQueued()) c->OnCollisionEnter(col);
         }
     }
+    sides.clear();
+    targets.clear();
     world_.HoldDestruction(false);
 }
 

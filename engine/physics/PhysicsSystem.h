@@ -13,7 +13,9 @@
 //      started touching, in pair order (see PhysicsWorld.h).
 // Re-parenting an object does not move its colliders to another body until a body or collider is
 // next enabled or disabled.
+#include "engine/core/Ref.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <vector>
@@ -89,6 +91,18 @@ private:
         RigidBody* rb;
     };
     std::vector<WriteItem> writeScratch_;
+    // Deliver's lists, kept between steps so that delivering contacts allocates nothing.
+    struct ContactSide {
+        Ref<Collider> self;
+        Ref<Collider> other;
+        Ref<RigidBody> otherBody;
+        Ref<RigidBody> selfBody;
+        const ContactEvent* e;
+        bool flip;
+    };
+    std::vector<ContactSide> deliverSides_;
+    std::vector<Ref<Component>> deliverTargets_;
+    Collision deliverCollision_;
     bool structureDirty_ = false;
     bool jointsPending_ = false;
     uint64_t settingsVersion_ = ~0ull;

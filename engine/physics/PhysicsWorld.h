@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -121,7 +122,7 @@ public:
     /// One step of `dt` seconds. Kinematic bodies move to the poses set since the last step.
     void Step(float dt);
     /// Pairs of shapes that started touching in the last step (trigger shapes never report).
-    const std::vector<ContactEvent>& NewContacts() const;
+    std::span<const ContactEvent> NewContacts() const;
     /// Dynamic bodies in the world that were awake in the last step, in creation order.
     const std::vector<PhysicsBody*>& MovedBodies() const;
     /// While held, destroying bodies, shapes and joints only takes them out of the world; the
