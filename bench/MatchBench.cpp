@@ -761,8 +761,8 @@ void BM_MatchFrame(benchmark::State& state) {
             for (bool d : game.DownFlags())
                 downStates += d;
             gameBodies += PhysicsSystem::Get().world().BodiesInWorld();
-            for (Interactive* fighter : game.world.FindObjectsOfType<Interactive>())
-                if (auto* a = fighter->GetComponent<NavAgent>();
+            for (const Ref<Interactive>& fighter : game.fighters)
+                if (const NavAgent* a = fighter ? fighter->GetComponent<NavAgent>() : nullptr;
                     a && a->isActiveAndEnabled() && a->crowdSlot() >= 0)
                     gameAgents += 1;
         }

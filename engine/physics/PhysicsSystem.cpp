@@ -267,9 +267,18 @@ void PhysicsSystem::RebuildActive() {
     for (auto* c : colliders_)
         if (c->shape_ && !c->attached_) staticColliders_.push_back(c);
     // Whatever can move an active body or a collider the push looks at: its object and every ancestor.
-    auto watch = [](Object& from) {
-        for (Object* o = &from; o; o = o->parent())
-            o->transform().Watch();
+    // Only those: the limbs of a fighter that stood up again leave the world, and their animation
+    // must not count as a change that queries push for.
+    for (const Ref<Transform>& t : watched_)
+        if (Transform* live = t.get()) live->Unwatch();
+    watched_.clear();
+    auto watch = [this](Object& from) {
+        for (Object* o = &from; o; o = o->parent()) {
+            Transform& t = o->transform();
+            if (t.watched()) continue; // watched already (re-parenting also watches), maybe not above
+            t.Watch();
+            watched_.emplace_back(&t);
+        }
     };
     for (auto* b : activeBodies_) {
         watch(b->object());

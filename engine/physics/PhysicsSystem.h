@@ -84,6 +84,7 @@ private:
     // per-step work touches only these (and the bodies' colliders), not upright ragdoll limbs.
     std::vector<RigidBody*> activeBodies_;
     std::vector<Collider*> staticColliders_;
+    std::vector<Ref<Transform>> watched_; // the transforms RebuildActive watches
     bool activeDirty_ = true;
     struct WriteItem {
         int depth;
