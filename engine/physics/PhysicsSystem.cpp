@@ -262,8 +262,12 @@ void PhysicsSystem::RebuildActive() {
     activeDirty_ = false;
     activeBodies_.clear();
     staticColliders_.clear();
+    nestedActive_.clear();
     for (auto* b : bodies_)
-        if (b->body_ && b->simulated_) activeBodies_.push_back(b);
+        if (b->body_ && b->simulated_) {
+            activeBodies_.push_back(b);
+            if (b->object().parent()) nestedActive_.push_back(b);
+        }
     for (auto* c : colliders_)
         if (c->shape_ && !c->attached_) staticColliders_.push_back(c);
     // Whatever can move an active body or a collider the push looks at: its object and every ancestor.
@@ -424,12 +428,21 @@ void PhysicsSystem::WriteBack() {
     std::sort(items.begin(), items.end(), [](const WriteItem& a, const WriteItem& b) {
         return a.depth != b.depth ? a.depth < b.depth : a.seq < b.seq;
     });
+    const bool wasSynced = Transform::watchedChanges() == syncedChanges_;
     for (auto& it : items) {
         Pose p = world_.BodyPose(it.rb->body_);
         Transform& t = it.rb->object().transform();
         t.SetPositionAndRotation(p.position, p.rotation);
         it.rb->seenVersion_ = t.version();
+        it.rb->writtenStep_ = steps_;
     }
+    // The bodies written back are where physics has them, their colliders with them: the world is
+    // still in step with the transforms unless a body in the world hangs below one written back
+    // without being written itself. Then the next query pushes, as for any move.
+    if (!wasSynced || activeDirty_) return;
+    for (RigidBody* b : nestedActive_)
+        if (b->writtenStep_ != steps_ && b->object().transform().version() != b->seenVersion_) return;
+    syncedChanges_ = Transform::watchedChanges();
 }
 
 void PhysicsSystem::Deliver() {

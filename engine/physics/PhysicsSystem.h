@@ -84,7 +84,8 @@ private:
     // per-step work touches only these (and the bodies' colliders), not upright ragdoll limbs.
     std::vector<RigidBody*> activeBodies_;
     std::vector<Collider*> staticColliders_;
-    std::vector<Ref<Transform>> watched_; // the transforms RebuildActive watches
+    std::vector<Ref<Transform>> watched_;  // the transforms RebuildActive watches
+    std::vector<RigidBody*> nestedActive_; // active bodies under another object: a write-back may move them
     bool activeDirty_ = true;
     struct WriteItem {
         int depth;

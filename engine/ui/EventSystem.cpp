@@ -64,8 +64,10 @@ Graphic* EventSystem::Raycast(Vec2 p) {
     }
 }
 
-PointerHandler* EventSystem::HandlerAt(Vec2 p) {
-    Graphic* g = Raycast(p);
+namespace {
+
+// The handler a hit on `g` reaches: the nearest active one on its object or above.
+PointerHandler* HandlerOf(Graphic* g) {
     if (!g) return nullptr;
     for (Object* o = &g->object(); o; o = o->parent())
         for (const auto& c : o->components())
@@ -73,6 +75,12 @@ PointerHandler* EventSystem::HandlerAt(Vec2 p) {
                 h && !c->destroyQueued() && h->isActiveAndEnabled())
                 return h;
     return nullptr;
+}
+
+} // namespace
+
+PointerHandler* EventSystem::HandlerAt(Vec2 p) {
+    return HandlerOf(Raycast(p));
 }
 
 bool EventSystem::IsPointerOverUI(int id) const {
@@ -89,9 +97,10 @@ void EventSystem::Pointer(int id, Vec2 position, bool down, bool up) {
     data.pressPosition = s.pressPosition;
     const bool moved = data.delta != Vec2(0, 0);
     s.position = position;
-    s.overUI = Raycast(position) != nullptr;
+    Graphic* hit = Raycast(position); // one hit test serves both questions
+    s.overUI = hit != nullptr;
 
-    PointerHandler* over = HandlerAt(position);
+    PointerHandler* over = HandlerOf(hit);
     if (s.hovered.get() != over) {
         if (PointerHandler* old = s.hovered.get()) old->OnPointerExit(data);
         s.hovered = over;

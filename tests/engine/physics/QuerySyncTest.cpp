@@ -123,4 +123,23 @@ TEST_F(QuerySyncTest, BodiesLeavingTheWorldLeaveMovesOfWhatOthersHangFromVisible
     EXPECT_FALSE(HitAt({3, 0, 2}));
 }
 
+TEST_F(QuerySyncTest, AQueryAfterAStepSeesBodiesCarriedByABodyThePhysicsMoved) {
+    // A falling body carries a kinematic one on a child: the step moves the first, and a query
+    // right after it finds the second where its transform now is.
+    Object* faller = Object::Create("Faller");
+    faller->transform().SetPosition({0, 10, 0});
+    faller->AddComponent<RigidBody>();
+    faller->AddComponent<SphereCollider>()->SetRadius(0.2f);
+    Object* rider = Object::Create("Rider", faller);
+    rider->transform().SetLocalPosition({3, 0, 0});
+    rider->AddComponent<RigidBody>()->SetIsKinematic(true);
+    rider->AddComponent<SphereCollider>()->SetRadius(0.2f);
+    Step(30);
+    const Vec3 at = rider->transform().position();
+    ASSERT_LT(at.y, 9.5f) << at.y << " faller " << faller->transform().position().y;
+    // Falling about 0.1 m a step by now: a probe just inside the rider's bottom tells the two apart.
+    EXPECT_TRUE(HitAt(at - Vec3(0, 0.27f, 0)));
+    EXPECT_FALSE(HitAt(at + Vec3(0, 0.33f, 0)));
+}
+
 } // namespace
