@@ -1,6 +1,7 @@
 // Heap allocations in a steady-state match frame: every operator new of this program is counted,
 // and BM_FrameAllocations reports the count per frame of a ten-fighter match on the first arena
 // (the game as it plays headless: physics, brains, bot, animation, HUD, events; no rendering).
+#include "BenchMatch.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
@@ -95,12 +96,10 @@ void BM_FrameAllocations(benchmark::State& state) {
         Physics::ResetSettings();
         RegisterAllComponents();
         Random::InitState(3);
-        if (!SceneManager::LoadSceneNow("Game_0")) {
-            state.SkipWithError("Game_0 did not load");
+        if (!bench::EnterMatchScene("Game_0")) {
+            state.SkipWithError("Game_0 did not load or its fight did not start");
             return;
         }
-        Time::SetTimeScale(1);
-        Object::Create("Bot")->AddComponent<PlayerBot>();
         for (int f = 0; f < kWarmup; ++f)
             world.Frame(kFrame);
         long total = 0;

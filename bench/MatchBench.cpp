@@ -19,6 +19,7 @@
 // BM_HeadlessMatch: a seeded ten-fighter match on the first arena played to its end by the match
 // runner; game seconds per wall-clock second.
 #include "BareBullet.h"
+#include "BenchMatch.h"
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefabs.h"
@@ -119,12 +120,8 @@ struct GameMatch {
         Physics::ResetSettings();
         RegisterAllComponents();
         Random::InitState(seed);
-        loaded = SceneManager::LoadSceneNow(scene);
+        loaded = bench::EnterMatchScene(scene);
         if (!loaded) return;
-        // As the match runner starts a match: at once, with the bot at the player's controls.
-        Time::SetTimeScale(1);
-        Object::Create("Bot")->AddComponent<PlayerBot>();
-        world.Frame(kFrame); // Awake and Start: the fighters put on their characters
         for (Interactive* f : world.FindObjectsOfType<Interactive>())
             fighters.emplace_back(f);
         std::stable_partition(fighters.begin(), fighters.end(),
@@ -805,9 +802,7 @@ BENCHMARK(BM_MatchFrame)
 
 void BM_HeadlessMatch(benchmark::State& state) {
     // The match pays its coins into the saved shop record: keep those files out of the way.
-    const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "brawl-bench-data";
-    std::filesystem::create_directories(dataDir);
-    Application::SetPersistentDataPath(dataDir.string() + "/");
+    bench::UseScratchSaves();
     double gameSeconds = 0, wallSeconds = 0;
     long frames = 0;
     for (auto _ : state) {
