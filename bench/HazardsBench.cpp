@@ -104,7 +104,7 @@ void BM_SplashParticles(benchmark::State& state) {
     double gameUs = 0, floorUs = 0;
     long particles = 0;
     const std::vector<engine::ParticleBurst> bursts = Splash::DropBursts(Splash::Look::Water);
-    int perSplash = 0;
+    int perSplash = 0; // particles one splash fires
     for (const auto& b : bursts)
         perSplash += b.count;
     for (auto _ : state) {
@@ -163,8 +163,8 @@ void BM_SplashParticles(benchmark::State& state) {
     state.counters["game_us"] = gameUs;
     state.counters["floor_us"] = floorUs;
     state.counters["particles"] = perFrameParticles;
-    std::printf("splashes=%d particles=%.0f game_us=%.2f floor_us=%.2f ratio=%.2f\n", splashes,
-                perFrameParticles, gameUs, floorUs, gameUs / floorUs);
+    std::printf("splashes=%d fired_each=%d live_particles=%.0f game_us=%.2f floor_us=%.2f ratio=%.2f\n",
+                splashes, perSplash, perFrameParticles, gameUs, floorUs, gameUs / floorUs);
     std::fflush(stdout);
 }
 BENCHMARK(BM_SplashParticles)

@@ -31,10 +31,10 @@ ParticleBurst Burst(int count, Vec3 direction, float spread, float speed, float 
 }
 
 // Water: a column of drops thrown up that fall back, and white spray spreading low and fading.
-const ParticleBurst kWaterDrops = Burst(36, {0, 1, 0}, 0.35f, 4.2f, 0.8f, 0.16f, 0.07f,
-                                        Color(0.8f, 0.92f, 1, 0.95f), Color(0.55f, 0.78f, 1, 0.1f));
-const ParticleBurst kWaterSpray = Burst(24, {0, 0.25f, 0}, 0.95f, 2.2f, 0.7f, 0.3f, 0.55f,
-                                        Color(1, 1, 1, 0.7f), Color(0.85f, 0.95f, 1, 0), 0.25f);
+const ParticleBurst kWaterDrops = Burst(48, {0, 1, 0}, 0.35f, 5.0f, 0.85f, 0.24f, 0.1f,
+                                        Color(0.92f, 0.97f, 1, 1), Color(0.45f, 0.72f, 1, 0.2f));
+const ParticleBurst kWaterSpray = Burst(28, {0, 0.25f, 0}, 0.95f, 2.4f, 0.75f, 0.45f, 0.9f,
+                                        Color(1, 1, 1, 0.85f), Color(0.8f, 0.92f, 1, 0), 0.3f);
 // Metal: quick hot sparks in every upward direction, and a slow grey puff.
 const ParticleBurst kMetalSparks = Burst(40, {0, 1, 0}, 0.8f, 5.5f, 0.45f, 0.09f, 0.02f,
                                          Color(1, 0.85f, 0.35f, 1), Color(1, 0.3f, 0.05f, 0));

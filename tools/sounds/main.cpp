@@ -102,6 +102,14 @@ std::vector<Sound> Effects() {
     out.push_back(
         {"Hit",
          Synth(0.25f, kRate, 11).Tone(0, 0.25f, 110, 45, 1.f).Noise(0, 0.06f, 0.6f, 1800, 300).Normalize()});
+    // Two more takes of the blow, so that hits in a row do not all sound alike: a higher, tighter
+    // thump and a heavier one with more knock.
+    out.push_back(
+        {"Hit_2",
+         Synth(0.22f, kRate, 21).Tone(0, 0.22f, 140, 60, 1.f).Noise(0, 0.05f, 0.7f, 2400, 500).Normalize()});
+    out.push_back(
+        {"Hit_3",
+         Synth(0.28f, kRate, 22).Tone(0, 0.28f, 95, 38, 1.f).Noise(0, 0.08f, 0.8f, 1400, 250).Normalize()});
     // A long low fall.
     out.push_back({"Death", Synth(0.8f, kRate, 12)
                                 .Tone(0, 0.8f, 240, 50, 1.f, Wave::Saw, 0.01f)
@@ -112,6 +120,14 @@ std::vector<Sound> Effects() {
                                         .Noise(0, 0.08f, 1.f, 6000, 1500)
                                         .Tone(0, 0.18f, 320, 160, 0.7f, Wave::Square)
                                         .Normalize()});
+    out.push_back({"AttackSuccess_2", Synth(0.16f, kRate, 23)
+                                          .Noise(0, 0.07f, 1.f, 7000, 2000)
+                                          .Tone(0, 0.16f, 380, 180, 0.7f, Wave::Square)
+                                          .Normalize()});
+    out.push_back({"AttackSuccess_3", Synth(0.2f, kRate, 24)
+                                          .Noise(0, 0.09f, 1.f, 5000, 1200)
+                                          .Tone(0, 0.2f, 270, 130, 0.75f, Wave::Square)
+                                          .Normalize()});
     // A swing into the air: a soft noise whoosh that swells and fades.
     out.push_back(
         {"AttackFailed", Synth(0.3f, kRate, 14).Noise(0, 0.3f, 1.f, 400, 2500, 0.12f).Normalize(0.6f)});

@@ -10,6 +10,8 @@
 
 ENGINE_DEFINE_ASSET(Vesk::Audio)
 
+#include <string>
+
 namespace Vesk {
 
 const char* ToString(AudioList key) {
@@ -107,17 +109,24 @@ void Audio::LoadSetting(engine::audio::AudioSource* source, const AudioSetting& 
 }
 
 void Audio::Play(AudioList key) {
+    Play(key, 0, 1.f);
+}
+
+void Audio::Play(AudioList key, int take, float pitch) {
     if (engine::World::currentOrNull()) {
         if (!IsInitialized()) Init();
         Audio* audio = instance();
         engine::audio::AudioSource* source = soundEffect();
         if (audio && source) {
             const std::string name = ToString(key);
-            for (const AudioInfo& row : audio->audioList)
-                if (row.key == name) {
-                    source->PlayOneShot(row.clip, 1.f);
-                    break;
-                }
+            auto find = [&](const std::string& k) -> const AudioInfo* {
+                for (const AudioInfo& row : audio->audioList)
+                    if (row.key == k) return &row;
+                return nullptr;
+            };
+            const AudioInfo* row = take > 0 ? find(name + "_" + std::to_string(take)) : nullptr;
+            if (!row) row = find(name);
+            if (row) source->PlayOneShot(row->clip, 1.f, pitch);
         }
     }
     onPlayed().Invoke(key);

@@ -34,6 +34,9 @@ public:
     /// Plays the sound of the first row whose key is the identifier's name (exact case) once, as a
     /// one-shot on the effect source; no row: silent. Called before initialisation, it initialises.
     static void Play(AudioList key);
+    /// The same with a variation: take n > 0 plays the first row keyed "<name>_<n>" when there is
+    /// one, else the plain row (so take 1 is the plain clip), at `pitch` times the source's pitch.
+    static void Play(AudioList key, int take, float pitch);
     /// The effect and music sources; null before initialisation (and without a world).
     static engine::audio::AudioSource* soundEffect();
     static engine::audio::AudioSource* backgroundMusic();
