@@ -18,6 +18,7 @@
 #include "game/fighters/AnimationController.h"
 #include "game/fighters/EnemyAnimation.h"
 #include "game/fighters/EnemyInteractive.h"
+#include "game/fighters/FighterFlash.h"
 #include "game/fighters/FighterRegistration.h"
 #include "game/fighters/Interactive.h"
 #include "game/fighters/LockRotation.h"
@@ -26,6 +27,7 @@
 #include "game/fighters/PlayerInteractive.h"
 #include "game/fighters/piernasmov.h"
 #include "game/match/GameManager.h"
+#include "game/match/HitFeedback.h"
 #include "game/match/Identity.h"
 #include "game/match/MatchManager.h"
 #include "game/match/ResultManager.h"
@@ -67,6 +69,8 @@ void RegisterAllComponents() {
     RegisterComponent<Enemy>();
     RegisterComponent<PlayerController>();
     RegisterComponent<TouchCamera>();
+    RegisterComponent<HitFeedback>();
+    RegisterComponent<FighterFlash>();
     RegisterFighterComponents();
     RegisterArenaComponents();
     RegisterComponent<Plaz::GridLayoutGroup>();
