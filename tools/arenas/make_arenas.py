@@ -183,7 +183,9 @@ def hud(scene):
         components=[
             rect((1, 0), (-170, 170), (190, 190)),
             {"type": "Image", "fields": {"sprite": "UI/Circle", "color": [1, 0.55, 0.2, 0.85]}},
-            {"type": "Button"},
+            # A press-and-hold button: held, it sinks a little under the thumb.
+            {"type": "Vesk.UI.Button"},
+            {"type": "HoldPress"},
             {"type": "ButtonShortcut"},
         ],
     )
@@ -211,10 +213,11 @@ def hud(scene):
 
 def systems(scene, camera_pos, camera_rot):
     scene.arena = arena(scene)
-    scene.add("GameManager", components=[{"type": "GameManager"}])
+    scene.add("GameManager", components=[{"type": "GameManager"}, {"type": "HitFeedback"}])
     action = hud(scene)
     scene.add("InputManager", components=[{"type": "InputManager", "fields": {"actionBtn": action}}])
-    scene.add("GameInfo", components=[{"type": "GameInfo"}])
+    # The frame counter is for developers: off here, F2 shows it.
+    scene.add("GameInfo", components=[{"type": "GameInfo", "fields": {"showGUI": False}}])
     scene.add(
         "Main Camera",
         tag="MainCamera",
@@ -259,6 +262,8 @@ def zones(scene, spots):
 
 
 def fighters(scene, player_at, enemy_spots):
+    """The player's fighter and nine enemies. Everyone starts facing the arena's middle (the
+    player's fighter, which the camera sees from the south, faces north)."""
     scene.add("PlayerFighter", prefab="PlayerFighter", position=list(player_at))
     for i, p in enumerate(enemy_spots):
         yaw = math.degrees(math.atan2(-p[0], -p[2]))
@@ -271,6 +276,25 @@ def ring(n, radius, y=0.05, start=0.0):
         a = start + 2 * math.pi * i / n
         out.append((round(radius * math.sin(a), 2), y, round(radius * math.cos(a), 2)))
     return out
+
+
+def polar(radius, degrees, y=0.05):
+    """The point `radius` from the arena's middle, `degrees` clockwise from due north."""
+    a = math.radians(degrees)
+    return (round(radius * math.sin(a), 2), y, round(radius * math.cos(a), 2))
+
+
+def spawn_arc(radius, half_arc=105.0, y=0.05):
+    """Nine enemy start points evenly spread over the arc of a circle round the arena's middle that
+    lies `half_arc` degrees either side of due north: the player starts south of the middle, well
+    away from all of them, and nobody stands within reach of anybody."""
+    return [polar(radius, -half_arc + 2 * half_arc * i / 8, y) for i in range(9)]
+
+
+def spawn_rings(outer, inner, y=0.05):
+    """Nine enemy start points on two staggered arcs north of the player's start: five on the outer
+    arc, four on the inner one between them."""
+    return [polar(outer, d, y) for d in (-100, -50, 0, 50, 100)] + [polar(inner, d, y) for d in (-75, -25, 25, 75)]
 
 
 # --- Hazards: moving props and deadly surfaces -------------------------------------------------
@@ -354,65 +378,244 @@ def metal_pit(scene, half=2.0, top=-1.6):
 
 
 def game0():
-    """Square: one 10 x 10 floor."""
+    """Square: one 17 x 17 floor."""
     s = Scene()
-    systems(s, (0, 10, -10), (45, 0, 0))
-    floor(s, "Floor", 0, 0, 10, 10)
+    player = (0, 0.05, -5.4)
+    systems(s, (0, 10, -12.4), (45, 0, 0))
+    floor(s, "Floor", 0, 0, 17, 17)
     kill_zone(s)
-    zones(s, [(0, 0, 3, 0), (-2.5, 2.5, 2, 0), (2.5, -2.5, 2, 0)])
-    fighters(s, (0, 0.05, -3), ring(9, 3.6, start=0.35))
+    zones(s, [(0, 1.5, 2.8, 0), (-4.5, 4.5, 2, 0), (4.5, 4.5, 2, 0), (5, -4, 1.6, 0), (-5, -4, 1.6, 0)])
+    fighters(s, player, spawn_rings(6.6, 3.4))
     spawner(s)
     return s
 
 
 def game1():
-    """Terraces: a low floor with two raised terraces reached by ramps."""
+    """Terraces: a low 17 x 17 floor with two raised terraces in opposite corners, reached by ramps."""
     s = Scene()
-    systems(s, (0, 12, -12), (45, 0, 0))
-    floor(s, "Floor", 0, 0, 10, 10)
-    floor(s, "TerraceWest", -4, 3, 3.5, 4.5, top=0.6, thickness=1.6, material="Stone")
-    ramp(s, "RampWest", -4, -1.65, 0.75, 0.0, 0.6, 3.5)
-    floor(s, "TerraceEast", 4, -3, 3.5, 4.5, top=0.6, thickness=1.6, material="Stone")
-    ramp(s, "RampEast", 4, 1.65, -0.75, 0.0, 0.6, 3.5)
+    k = 17 / 15  # the layout was drawn for a 15 m floor
+    player = (0, 0.05, -4.6)
+    systems(s, (0, 12, -13.6), (45, 0, 0))
+    floor(s, "Floor", 0, 0, 17, 17)
+    # The ramps hug the outer edge, clear of the start points in front of the terraces.
+    floor(s, "TerraceWest", -5.25 * k, 4.5 * k, 3.5 * k, 5 * k, top=0.6, thickness=1.6, material="Stone")
+    ramp(s, "RampWest", -5.85 * k, -0.4 * k, 2.0 * k, 0.0, 0.6, 2.3 * k)
+    floor(s, "TerraceEast", 5.25 * k, -4.5 * k, 3.5 * k, 5 * k, top=0.6, thickness=1.6, material="Stone")
+    ramp(s, "RampEast", 5.85 * k, 0.4 * k, -2.0 * k, 0.0, 0.6, 2.3 * k)
     kill_zone(s)
-    zones(s, [(0, 0, 3, 0), (-4, 3, 1.3, 0.6), (4, -3, 1.3, 0.6)])
-    fighters(s, (0, 0.05, -3), ring(9, 3.8, start=0.2))
+    zones(
+        s,
+        [
+            (0, 1 * k, 2.8, 0),
+            (-5.25 * k, 4.5 * k, 1.4, 0.6),
+            (5.25 * k, -4.5 * k, 1.4, 0.6),
+            (3 * k, 4 * k, 1.7, 0),
+            (-3.5 * k, -2.5 * k, 1.7, 0),
+        ],
+    )
+    enemies = [
+        (-4.2, 0.05, -1.6),
+        (-3.0, 0.05, 1.6),
+        (-5.25, 0.65, 4.6),
+        (-1.6, 0.05, 4.4),
+        (1.2, 0.05, 2.2),
+        (1.6, 0.05, 5.4),
+        (4.2, 0.05, 3.4),
+        (3.6, 0.05, 0.4),
+        (5.25, 0.65, -4.6),
+    ]
+    fighters(s, player, [(round(x * k, 2), y, round(z * k, 2)) for x, y, z in enemies])
     spawner(s, chance=75)
     return s
 
 
 def game2():
-    """Islands: two floors over a gap, joined by two bridges."""
+    """Islands: two 16 x 8 floors over a gap, joined by two bridges. The player starts alone on the
+    southern one; the enemies come over the bridges."""
     s = Scene()
-    systems(s, (0, 12, -12), (45, 0, 0))
-    floor(s, "IslandSouth", 0, -4.2, 12, 6.4)
-    floor(s, "IslandNorth", 0, 4.2, 12, 6.4)
-    floor(s, "BridgeWest", -3.5, 0, 2.2, 2.2, material="Wood")
-    floor(s, "BridgeEast", 3.5, 0, 2.2, 2.2, material="Wood")
+    player = (0, 0.05, -5.2)
+    systems(s, (0, 12, -14.2), (45, 0, 0))
+    floor(s, "IslandSouth", 0, -5.2, 16, 8)
+    floor(s, "IslandNorth", 0, 5.2, 16, 8)
+    floor(s, "BridgeWest", -4.3, 0, 2.2, 2.5, material="Wood")
+    floor(s, "BridgeEast", 4.3, 0, 2.2, 2.5, material="Wood")
     kill_zone(s)
-    zones(s, [(0, -4.2, 2.8, 0), (0, 4.2, 2.8, 0), (-3.5, 0, 1.0, 0), (3.5, 0, 1.0, 0)])
-    south = [(-4, 0.05, -3), (-1.5, 0.05, -5.5), (1.5, 0.05, -5.5), (4, 0.05, -3)]
-    north = [(-4, 0.05, 3), (-1.5, 0.05, 5.5), (0, 0.05, 3.5), (1.5, 0.05, 5.5), (4, 0.05, 3)]
-    fighters(s, (0, 0.05, -3.5), south + north)
-    water_below(s)
+    zones(s, [(0, -5.2, 3, 0), (0, 5.2, 3, 0), (-4.3, 0, 0.8, 0), (4.3, 0, 0.8, 0), (-5, -5.2, 1.6, 0), (5, 5.2, 1.6, 0)])
+    near = [(-5.4, 0.05, 3.0), (-2.7, 0.05, 3.0), (0, 0.05, 3.0), (2.7, 0.05, 3.0), (5.4, 0.05, 3.0)]
+    far = [(-4.05, 0.05, 6.8), (-1.35, 0.05, 6.8), (1.35, 0.05, 6.8), (4.05, 0.05, 6.8)]
+    fighters(s, player, near + far)
+    water_below(s, size=30.0)
     spawner(s)
     return s
 
 
 def game3():
-    """Ring: a 16 x 16 floor with a pit in the middle."""
+    """Ring: a 20 x 20 floor round a 6 x 6 pit."""
     s = Scene()
-    systems(s, (0, 13, -13), (45, 0, 0))
-    floor(s, "RingSouth", 0, -5, 16, 6)
-    floor(s, "RingNorth", 0, 5, 16, 6)
-    floor(s, "RingWest", -5, 0, 6, 4)
-    floor(s, "RingEast", 5, 0, 6, 4)
+    player = (0, 0.05, -6.5)
+    systems(s, (0, 13, -14.5), (45, 0, 0))
+    floor(s, "RingSouth", 0, -6.5, 20, 7)
+    floor(s, "RingNorth", 0, 6.5, 20, 7)
+    floor(s, "RingWest", -6.5, 0, 7, 6)
+    floor(s, "RingEast", 6.5, 0, 7, 6)
     kill_zone(s)
-    zones(s, [(0, -5, 2.5, 0), (0, 5, 2.5, 0), (-5, 0, 1.8, 0), (5, 0, 1.8, 0)])
-    fighters(s, (0, 0.05, -5), ring(9, 5.5, start=0.4))
-    metal_pit(s)
+    zones(s, [(0, -6.5, 2.4, 0), (0, 6.5, 2.4, 0), (-6.5, 0, 2.4, 0), (6.5, 0, 2.4, 0)])
+    fighters(s, player, spawn_arc(6.6))
+    metal_pit(s, half=3.0)
     spawner(s)
     return s
+
+
+# ---- surroundings: sky, sea, the rock under the arena, far islands ---------------------------
+# Decoration only: no colliders, no tags, no shadows (the shadow map stays fitted to the arena).
+
+SEA_LEVEL = -5.0
+
+
+def island_rock_mesh(path, sides=14, seed=7):
+    """A faceted rock tapering down from a squarish unit footprint (|x|, |z| <= 0.5 at y = 0) to
+    a point at y = -1, with a flat top: the underside of an island. Vertices are not shared
+    between faces, so the computed normals keep every facet flat."""
+    import random
+
+    rnd = random.Random(seed)
+    rings = [(0.0, 0.5, 0.0), (-0.12, 0.5, 0.02), (-0.4, 0.42, 0.05), (-0.7, 0.26, 0.06), (-0.9, 0.1, 0.04)]
+    pts = []
+    for y, r, jitter in rings:
+        ring = []
+        for i in range(sides):
+            a = 2 * math.pi * (i + 0.5) / sides
+            c, s = math.cos(a), math.sin(a)
+            # A superellipse fills the square footprint of the slab above.
+            k = (abs(c) ** 4 + abs(s) ** 4) ** -0.25
+            rr = r * k * (1 - jitter * rnd.random())
+            ring.append((rr * c, y - jitter * rnd.random() * 0.5 if y < 0 else 0.0, rr * s))
+        pts.append(ring)
+    tip = (0.02, -1.0, -0.03)
+    tris = []
+    for a, b in zip(pts, pts[1:]):
+        for i in range(sides):
+            j = (i + 1) % sides
+            tris += [(a[i], b[i], b[j]), (a[i], b[j], a[j])]
+    last = pts[-1]
+    for i in range(sides):
+        tris.append((last[i], tip, last[(i + 1) % sides]))
+    for i in range(sides):  # the top cap, hidden under the slab
+        tris.append(((0.0, 0.0, 0.0), pts[0][(i + 1) % sides], pts[0][i]))
+    verts, idx = [], []
+    for t in tris:
+        a, b, c = t
+        # Clockwise seen from outside: cross(b - a, c - a) points away from the rock's axis
+        # (or up, for the cap).
+        ab = [b[k] - a[k] for k in range(3)]
+        ac = [c[k] - a[k] for k in range(3)]
+        n = (ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2], ab[0] * ac[1] - ab[1] * ac[0])
+        mid = [(a[k] + b[k] + c[k]) / 3 for k in range(3)]
+        out = (mid[0], 0.0 if mid[1] < -1e-6 or abs(n[1]) < 1e-6 else 1.0, mid[2])
+        if a[1] == b[1] == c[1] == 0.0:
+            out = (0.0, 1.0, 0.0)
+        if n[0] * out[0] + n[1] * out[1] + n[2] * out[2] < 0:
+            b, c = c, b
+        base = len(verts) // 3
+        for p in (a, b, c):
+            verts += [round(p[0], 4), round(p[1], 4), round(p[2], 4)]
+        idx += [base, base + 1, base + 2]
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump({"vertices": verts, "indices": idx}, f, separators=(",", ":"))
+        f.write("\n")
+
+
+def decor(scene, name, mesh, material, position, scale, rotation=None, parent=0):
+    kw = {"position": [round(v, 3) for v in position], "scale": [round(v, 3) for v in scale]}
+    if rotation:
+        kw["rotation"] = rotation
+    return scene.add(
+        name,
+        parent=parent,
+        components=[
+            {
+                "type": "MeshRenderer",
+                "fields": {"mesh": mesh, "material": material, "castShadows": False, "receiveShadows": False},
+            }
+        ],
+        **kw
+    )
+
+
+def surroundings(scene):
+    """What lies around and below the arena: a sky with a horizon haze, the sea far below, a
+    rocky underside beneath each floor slab (not under bridges or ramps), and a ring of far
+    islands with beaches and trees."""
+    import random
+
+    scene.add(
+        "Sky",
+        components=[
+            {
+                "type": "Sky",
+                "fields": {
+                    "zenith": [0.22, 0.48, 0.86, 1],
+                    "horizon": [0.76, 0.87, 0.95, 1],
+                    "below": [0.05, 0.3, 0.42, 1],
+                    "fogStart": 30,
+                    "fogEnd": 170,
+                    "fogStrength": 0.8,
+                },
+            }
+        ],
+    )
+    root = scene.add("Surroundings")
+    sea_level = SEA_LEVEL
+    water = next(
+        (o for o in scene.objects if any(c["type"] == "WaterSurface" for c in o.get("components", []))), None
+    )
+    if water:
+        # The arena's own (deadly) water: the sea lies at its level and draws it, so the two
+        # read as one sea without a seam; its collider stays as it is.
+        t = next(c for c in water["components"] if c["type"] == "BoxCollider")["fields"]["size"][1]
+        sea_level = water["position"][1] + t / 2
+        scene.objects = [m for m in scene.objects if m.get("parent") != water["id"]]
+    decor(scene, "Sea", "Plane", "Sea", (0, sea_level, 0), (60, 1, 60), parent=root)
+    # Rock under every flat floor slab.
+    for o in list(scene.objects):
+        if o.get("tag") != "Ground" or o.get("rotation"):
+            continue
+        col = next((c for c in o.get("components", []) if c["type"] == "BoxCollider"), None)
+        mesh = next((m for m in scene.objects if m.get("parent") == o["id"]), None)
+        if not col or not mesh:
+            continue
+        material = mesh["components"][0]["fields"].get("material")
+        if material == "Wood":
+            continue
+        w, t, d = col["fields"]["size"]
+        x, y, z = o["position"]
+        bottom = y - t / 2
+        depth = bottom - sea_level + 1.5
+        decor(scene, o["name"] + "Rock", "IslandRock", "CliffRock", (x, bottom + 0.02, z), (w * 0.98, depth, d * 0.98),
+              parent=root)
+    # Far islands: most of them ahead of the camera, where they show above the sea.
+    rnd = random.Random(5)
+    # Far enough out to leave the arena room, near enough to show at the top of the view (the
+    # cameras look down at 45 degrees from about 12 m up: the top of the view meets a higher sea
+    # nearer).
+    reach = max(30.0, (12.0 - sea_level) / math.tan(math.radians(21)) - 10.0)
+    for i in range(9):
+        a = math.radians(-75 + i * 150 / 8 + rnd.uniform(-6, 6))
+        dist = rnd.uniform(0.95, 1.6) * reach
+        x, z = math.sin(a) * dist, math.cos(a) * dist
+        w, d = rnd.uniform(9, 18), rnd.uniform(8, 15)
+        h = rnd.uniform(2.0, 5.0)
+        isle = scene.add("FarIsland%d" % i, parent=root, position=[round(x, 2), sea_level, round(z, 2)],
+                         rotation=[0, round(rnd.uniform(0, 360), 1), 0])
+        decor(scene, "Beach", "Cylinder", "Sand", (0, 0.05, 0), (w * 1.18, 0.1, d * 1.18), parent=isle)
+        decor(scene, "Hill", "Sphere", "FarGrass", (0, 0, 0), (w, h * 2, d), parent=isle)
+        for k in range(rnd.randint(1, 3)):
+            tx, tz = rnd.uniform(-0.3, 0.3) * w, rnd.uniform(-0.3, 0.3) * d
+            ty = h * 0.55
+            tree = scene.add("Tree%d" % k, parent=isle, position=[round(tx, 2), round(ty, 2), round(tz, 2)])
+            decor(scene, "Trunk", "Cylinder", "Bark", (0, 1.2, 0), (0.5, 1.2, 0.5), parent=tree)
+            decor(scene, "Crown", "Sphere", "Leaves", (0, 3.2, 0), (2.6, 2.4, 2.6), parent=tree)
 
 
 def circle_png(path, n=128):
@@ -437,9 +640,12 @@ def circle_png(path, n=128):
 
 def main():
     circle_png(os.path.join(ROOT, "assets", "textures", "UI", "Circle.png"))
+    island_rock_mesh(os.path.join(ROOT, "assets", "meshes", "IslandRock.json"))
     out = os.path.join(ROOT, "assets", "scenes")
     for i, make in enumerate([game0, game1, game2, game3]):
-        make().dump(os.path.join(out, "Game_%d.json" % i))
+        scene = make()
+        surroundings(scene)
+        scene.dump(os.path.join(out, "Game_%d.json" % i))
     # The start scene (build index 0, what the game opens) and the build list.
     start = loop_scenes.start(Scene)
     pool_manager(start)
