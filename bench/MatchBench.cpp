@@ -923,7 +923,7 @@ void BM_HeadlessMatch(benchmark::State& state) {
         World world;
         Physics::ResetSettings();
         RegisterAllComponents();
-        Random::InitState(5); // a seed whose match lasts: a victory after about 90 s
+        Random::InitState(1); // a seed whose match lasts: a victory after about a minute
         MatchResult r;
         const auto t0 = std::chrono::steady_clock::now();
         const bool ok = MatchRunner::Play("Game_0", r);
