@@ -3,6 +3,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/AppOptions.h"
+#include "game/shop/ShopManagerData.h"
 
 namespace {
 std::string FirstScene(const Options& o) {
@@ -21,5 +22,6 @@ int RunWindowedApp(const Options& options) {
         engine::Random::InitState(static_cast<uint64_t>(seed));
         return engine::SceneManager::LoadSceneNow(scene, error);
     };
+    app.balance = [] { return long(ShopManager::Data::instance().currency()); };
     return engine::RunWindowed(app);
 }

@@ -87,7 +87,7 @@ int RunWindowed(const AppOptions& o) {
     int w = 0, h = 0;
     window->DrawableSize(w, h);
     Application::SetHeadless(false);
-    Application::SetScreenSize(w, h);
+    SetScreenPixels(w, h);
     int exitCode = 0;
     {
         FrameRenderer renderer(std::move(backend));
@@ -124,7 +124,7 @@ int RunWindowed(const AppOptions& o) {
                                                    std::to_string(++shots) + ".png");
                         continue;
                     case AppEvents::Action::Resized:
-                        Application::SetScreenSize(w, h);
+                        SetScreenPixels(w, h);
                         break;
                     case AppEvents::Action::None:
                         break;
@@ -139,7 +139,7 @@ int RunWindowed(const AppOptions& o) {
                 }
                 window->DrawableSize(w, h);
                 if (w != Application::screenWidth() || h != Application::screenHeight())
-                    Application::SetScreenSize(w, h);
+                    SetScreenPixels(w, h);
                 const double t = now();
                 const float dt = float(t - last);
                 last = t;
@@ -173,7 +173,7 @@ int RunScreenshot(const AppOptions& o) {
         return 1;
     }
     Application::SetHeadless(false);
-    Application::SetScreenSize(o.width, o.height);
+    SetScreenPixels(o.width, o.height);
     int exitCode = 0;
     {
         FrameRenderer renderer(std::move(backend));

@@ -1,8 +1,16 @@
 #include "engine/platform/Window.h"
 
+#include "engine/core/Application.h"
+#include "engine/ui/Canvas.h"
+
 #include <SDL.h>
 
 namespace engine {
+
+void SetScreenPixels(int width, int height) {
+    Application::SetScreenSize(width, height);
+    ui::Canvas::SetScreenSize(Vec2(float(width), float(height)));
+}
 
 Window::~Window() {
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
@@ -14,9 +22,15 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError();
         return nullptr;
     }
+#ifdef __EMSCRIPTEN__
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3); // WebGL 2: OpenGL ES 3.0
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -1,17 +1,19 @@
-// OpenGL 3.3 core back end over libepoxy and an SDL2 window.
+// OpenGL 3.3 core back end over libepoxy and an SDL2 window; OpenGL ES 3.0 (WebGL 2) in the browser.
 #include "engine/render/RenderBackend.h"
 
+#include "engine/render/GlApi.h"
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <cstdio>
 #include <cstring>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
 #include <malloc.h>
+#endif
 #include <unordered_map>
 
 namespace engine {
@@ -200,9 +202,8 @@ struct Program {
     }
     bool Build(const char* vs, const char* fs, std::string& error, const std::string& defines = "") {
         std::string log;
-        const bool versioned = std::strncmp(vs, "#version", 8) == 0;
-        const std::string vsrc = versioned ? vs : "#version 330 core\n" + defines + vs;
-        const std::string fsrc = versioned ? fs : "#version 330 core\n" + defines + fs;
+        const std::string vsrc = GlslSource(vs, defines);
+        const std::string fsrc = GlslSource(fs, defines);
         GLuint v = Compile(GL_VERTEX_SHADER, vsrc.c_str(), log),
                f = Compile(GL_FRAGMENT_SHADER, fsrc.c_str(), log);
         if (!v || !f) {
@@ -255,6 +256,7 @@ Color LinearColor(const Color& c, float scale = 1.f) {
 // loading a software GL again costs a noticeable pause, and leak checkers cannot name a
 // library that has been unloaded.
 void PinGlDriver() {
+#ifndef __EMSCRIPTEN__
     static bool pinned = false;
     if (pinned) return;
     pinned = true;
@@ -269,6 +271,7 @@ void PinGlDriver() {
             return 0;
         },
         nullptr);
+#endif
 }
 
 // ---- the back end ----------------------------------------------------------------------
@@ -287,9 +290,11 @@ public:
             return Fail(error, std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
         SDL_GL_MakeCurrent(window, context_);
         PinGlDriver();
+#ifndef BRAWL_GLES
         if (epoxy_gl_version() < 33)
             return Fail(error,
                         "OpenGL 3.3 is required, the driver offers " + std::to_string(epoxy_gl_version()));
+#endif
         SDL_GL_SetSwapInterval(vsync ? 1 : 0);
         std::string err;
         for (int mode = 0; mode < 3; ++mode)
@@ -307,15 +312,17 @@ public:
         shadowSize_ = software_ ? 1024 : 2048;
         // The software GL allocates and frees large bin buffers every frame; keep freed memory
         // instead of handing it back to the system and faulting it in again (half its time).
+#ifndef __EMSCRIPTEN__
         if (software_) {
             mallopt(M_TRIM_THRESHOLD, 512 << 20);
             mallopt(M_TOP_PAD, 64 << 20);
             mallopt(M_MMAP_THRESHOLD, 256 << 20);
         }
+#endif
         glGenTextures(1, &shadowTex_);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
-                     GL_FLOAT, nullptr);
+                     GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -790,9 +797,15 @@ private:
 };
 
 void SetContextAttributes() {
+#ifdef BRAWL_GLES
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3); // WebGL 2
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
