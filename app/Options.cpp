@@ -13,7 +13,7 @@ bool ToLong(const char* s, long& out) {
 
 const char* UsageText() {
     return "usage: brawl [--headless] [--scene NAME] [--frames N] [--seed N] [--matches K] [--json]\n"
-           "             [--data-dir DIR] [--screenshot FILE] [--realtime]\n";
+           "             [--data-dir DIR] [--screenshot FILE] [--realtime] [--bot]\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -43,6 +43,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.realtime = true;
         else if (a == "--json")
             o.json = true;
+        else if (a == "--bot")
+            o.bot = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--scene") {

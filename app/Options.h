@@ -14,6 +14,7 @@ struct Options {
     std::string dataDir;    // --data-dir DIR
     std::string screenshot; // --screenshot FILE
     bool help = false;
+    bool bot = false; // --bot: the bots go through the screens and play (window, screenshot)
 };
 
 /// Parses argv; on a bad command line returns nullopt and sets `error`.

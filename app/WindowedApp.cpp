@@ -4,6 +4,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/AppOptions.h"
 #include "game/shop/ShopManagerData.h"
+#include "game/match/ScreenBot.h"
+#include "game/match/UI.h"
 
 namespace {
 std::string FirstScene(const Options& o) {
@@ -17,10 +19,15 @@ int RunWindowedApp(const Options& options) {
     engine::AppOptions app;
     app.dataDir = options.dataDir;
     const std::string scene = FirstScene(options);
+    // A match scene named on the command line stays the arena of every round.
+    if (scene.rfind("Game_", 0) == 0) UI::pinnedScene = scene;
     const long seed = options.seed;
-    app.start = [scene, seed](std::string* error) {
+    const bool bot = options.bot;
+    app.start = [scene, seed, bot](std::string* error) {
         engine::Random::InitState(static_cast<uint64_t>(seed));
-        return engine::SceneManager::LoadSceneNow(scene, error);
+        if (!engine::SceneManager::LoadSceneNow(scene, error)) return false;
+        if (bot) ScreenBot::Spawn();
+        return true;
     };
     app.balance = [] { return long(ShopManager::Data::instance().currency()); };
     return engine::RunWindowed(app);

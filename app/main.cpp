@@ -44,6 +44,5 @@ int main(int argc, char** argv) {
         return RunHeadlessScene(*options);
     }
     engine::Application::SetHeadless(false);
-    if (options->scene.empty()) options->scene = "Game_0";
-    return RunWindowedApp(*options);
+    return RunWindowedApp(*options); // the build list's first scene, "Start", unless --scene says
 }

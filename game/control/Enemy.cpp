@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
@@ -31,6 +32,11 @@ constexpr engine::LayerMask kStrikeLayers = engine::LayerMask(-5); // every laye
 constexpr float kStillDistance = 0.1f;
 constexpr int kStillFrames = 15;
 constexpr float kGroundProbeRadius = 1.f;
+// A stranded fighter's floor test: a ray from a little above its feet to a little below them.
+constexpr float kFeetProbeUp = 0.3f;
+constexpr float kFeetProbeDown = 0.3f;
+// How far a fighter stranded on the floor at the navmesh's border may step back onto it.
+constexpr float kStepBackDistance = 1.f;
 
 float FlatDistance(const Vec3& a, const Vec3& b) {
     return std::hypot(a.x - b.x, a.z - b.z);
@@ -87,6 +93,28 @@ void Enemy::FallenDown() {
         body->SetIsKinematic(false);
         body->SetUseGravity(true);
     }
+}
+
+bool Enemy::StrandedOffMesh() {
+    engine::NavAgent* agent = navMeshAgent();
+    return state == State::Moving && agent && agent->enabled() && !agent->isOnNavMesh();
+}
+
+void Enemy::StepBackOrFall(const Vec3& position) {
+    // The ground test counts a floor that lies beside the feet, so a fighter that stood up past an
+    // edge "has ground" while nothing holds it but its kinematic body, and its agent, off the mesh,
+    // cannot walk it back. On the floor (at the mesh's eroded border) it steps back onto the mesh;
+    // over nothing it drops.
+    auto under = engine::Physics::Raycast(position + Vec3(0, kFeetProbeUp, 0), Vec3(0, -1, 0),
+                                          kFeetProbeUp + kFeetProbeDown, 1u);
+    if (under && under->collider && under->collider->object().CompareTag(groundTag)) {
+        if (auto onMesh = engine::NavMesh::SamplePosition(position, kStepBackDistance))
+            if (navMeshAgent()->Warp(*onMesh)) {
+                MoveRandom();
+                return;
+            }
+    }
+    FallenDown();
 }
 
 void Enemy::StopMoving() {
@@ -179,10 +207,12 @@ void Enemy::TrackingPosition() {
                 bool ground = false;
                 for (engine::Collider* c : below)
                     ground = ground || c->object().CompareTag(groundTag);
-                if (ground)
-                    MoveRandom();
-                else
+                if (!ground)
                     FallenDown();
+                else if (StrandedOffMesh())
+                    StepBackOrFall(position);
+                else
+                    MoveRandom();
             }
         }
     } else {

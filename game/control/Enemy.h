@@ -63,6 +63,10 @@ private:
     void AttackIfNearbyTargetExist();
     void TrackingPosition();
     bool AgentReady();
+    /// Moving, with its agent enabled, but standing where the agent cannot join the navmesh.
+    bool StrandedOffMesh();
+    /// A stranded fighter on the floor steps back onto the navmesh; over nothing it drops.
+    void StepBackOrFall(const engine::Vec3& position);
 
     engine::Ref<engine::NavAgent> navMeshAgent_;
     engine::Ref<EnemyAnimation> enemyAnimation_;

@@ -93,6 +93,7 @@ void PlayerBot::Update() {
     }
     const Vec3 pos = player->transform().position();
     const double now = Time::time();
+    if (startTime_ < 0) startTime_ = now;
     Vec3 dir(0);
     Vec3 safe = SafeDirection(pos);
     Interactive* target = PickTarget(pos);
@@ -123,7 +124,9 @@ void PlayerBot::Update() {
         Vec3 toBehind = (tp - outward * 0.8f) - pos;
         toBehind.y = 0;
         const bool lined = dist > 0 && glm::dot(toTarget / dist, outward) > 0.5f;
-        dir = (lined || dist > 4.f) ? toTarget : toBehind;
+        // A long match is usually one last enemy that the circling keeps away from: go straight in.
+        const bool longMatch = now - startTime_ > longMatchSeconds;
+        dir = (lined || dist > 4.f || longMatch) ? toTarget : toBehind;
         if (dist < attackReach && now >= nextAttack_) {
             nextAttack_ = now + attackInterval;
             dir = toTarget; // face the target for the swing

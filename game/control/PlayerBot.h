@@ -29,6 +29,8 @@ public:
     float edgePreference = 0.6f;
     /// How far from an edge the bot keeps.
     float edgeMargin = 1.2f;
+    /// Game seconds after which the bot stops lining up its hits and goes straight for its target.
+    float longMatchSeconds = 120.f;
 
     void Update() override;
 
@@ -44,6 +46,7 @@ public:
         v("edgeLookAhead", edgeLookAhead);
         v("edgeMargin", edgeMargin);
         v("edgePreference", edgePreference);
+        v("longMatchSeconds", longMatchSeconds);
     }
 
 private:
@@ -55,6 +58,7 @@ private:
 
     std::unique_ptr<engine::ScriptedInput> input_;
     double nextAttack_ = 0;
+    double startTime_ = -1; // game time of the first Update
     double wanderUntil_ = 0;
     double retreatUntil_ = 0;
     engine::Vec3 retreatDir_{0};

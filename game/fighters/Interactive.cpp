@@ -18,6 +18,7 @@
 #include "game/fighters/Skin.h"
 #include "game/match/GameConfig.h"
 #include "game/match/GameManager.h"
+#include "game/match/MatchEvents.h"
 #include "vesk/core/Delegate.h"
 #include "vesk/debug/GizmosSimulator.h"
 
@@ -34,6 +35,11 @@ constexpr float kGroundProbeLength = 0.5f;
 constexpr float kProbeCutSlack = 1e-3f;     // metres either side of the short probe's end
 constexpr engine::LayerMask kProbeMask = 1; // the default layer: floors and kill zones
 constexpr float kWokeSpeed = 2.5f;          // the stand-up blend lasts 1 / 2.5 s
+constexpr float kFellOutOfTheArena = -40.f; // metres: far below the kill zones of every arena
+constexpr float kFeetSlack = 0.25f;         // how far below its feet an upright fighter's probe looks
+constexpr float kRestDistance = 0.02f;      // hips moving less than this between probes are at rest
+constexpr float kRestFloorRadius = 0.5f;    // how close to resting hips a floor counts
+constexpr int kRestProbes = 60;             // probes at rest (3 s) before a floor further down counts
 
 bool IsKillZone(const engine::Collider& c) {
     return c.object().CompareTag("Finish");
@@ -43,6 +49,12 @@ bool IsGround(const engine::Collider& c) {
 }
 bool IsKillZoneOrGround(const engine::Collider& c) {
     return IsKillZone(c) || IsGround(c);
+}
+
+bool FloorAround(const Vec3& at) {
+    for (engine::Collider* c : engine::Physics::OverlapSphere(at, kRestFloorRadius, kProbeMask))
+        if (IsGround(*c)) return true;
+    return false;
 }
 
 engine::RigidBody* Hips(Character* c) {
@@ -199,6 +211,7 @@ bool Interactive::Attack(int id) {
 }
 
 Vec3 Interactive::KnockDown(float torque) {
+    MatchEvents::Counts().knockdowns += 1;
     Character* ch = character();
     if (ch) ch->SetRagdoll(true);
     score -= 1;
@@ -256,6 +269,7 @@ void Interactive::AddForceExternal(const Vec3& force, float torque) {
 void Interactive::Die() {
     if (interactiveState == InteractiveState::Death) return;
     interactiveState = InteractiveState::Death;
+    MatchEvents::Counts().deaths += 1;
     score -= deathPenalty;
     if (Interactive* killer = attacker.get()) killer->OnKilledAnEnemy(score);
     if (Character* ch = character()) ch->SetRagdoll(true);
@@ -294,12 +308,21 @@ void Interactive::GroundProbe() {
     const Vec3 down(0, -1, 0);
     if (auto* g = Vesk::GizmosSimulator::instance.get())
         g->DrawRay(origin, down * kGroundProbeLength, engine::Color::Black(), 1.f);
-    if (interactiveState == InteractiveState::Death) {
+    if (interactiveState != InteractiveState::Death && origin.y < kFellOutOfTheArena) {
+        // Thrown past every kill zone's edge: nothing below will ever stop the fall.
+        Die();
+        contactAmount = 0;
+    } else if (interactiveState == InteractiveState::Death) {
         // Already dead (Die() would do nothing) and not lying to stand up: the rays change nothing.
         contactAmount = 0;
     } else if (interactiveState == InteractiveState::Default || isWalkingUp) {
         // Contacts count only while lying knocked down: all that matters is a kill zone below.
-        if (engine::Physics::RaycastIf(origin, down, kFinishProbeLength, kProbeMask, IsKillZone)) Die();
+        // Standing, the hips are about a metre above the feet (more once kills have grown the
+        // fighter): the probe reaches at least to just below the feet, so that a fighter standing on
+        // a kill zone dies there.
+        const float feet = origin.y - transform().position().y + kFeetSlack;
+        const float reach = std::max(kFinishProbeLength, feet);
+        if (engine::Physics::RaycastIf(origin, down, reach, kProbeMask, IsKillZone)) Die();
         contactAmount = 0;
     } else {
         // Lying knocked down: a kill zone below kills, a floor close below counts a contact. Any
@@ -318,7 +341,14 @@ void Interactive::GroundProbe() {
                 hit = engine::Physics::Raycast(origin, down, kGroundProbeLength, kProbeMask);
             else if (far && far->distance < kGroundProbeLength)
                 hit = far;
-            if (hit && hit->collider && IsGround(*hit->collider)) {
+            // A body that came to rest hanging over a floor's edge, or propped up on a ledge, has no
+            // floor straight below its hips and would lie there for ever: after a while at rest, a
+            // floor that touches the hips' surroundings counts.
+            const bool resting = glm::length(origin - restPosition) <= kRestDistance;
+            restPosition = origin;
+            restProbes = resting ? restProbes + 1 : 0;
+            const bool propped = restProbes >= kRestProbes && FloorAround(origin);
+            if ((hit && hit->collider && IsGround(*hit->collider)) || propped) {
                 contactAmount += 1;
                 if (contactAmount >= contactReq) WokeUp();
             } else {
@@ -330,6 +360,7 @@ void Interactive::GroundProbe() {
 }
 
 void Interactive::WokeUp() {
+    restProbes = 0;
     object().SetActive(true);
     StartCoroutine(WakeUp());
 }

@@ -111,4 +111,8 @@ private:
     mutable engine::ChildComponentCache<Character> characterCache_;
     int contactAmount = 0;
     bool isWalkingUp = false;
+    // Where the hips lay at the last probe while knocked down, and how many probes in a row they
+    // have barely moved.
+    engine::Vec3 restPosition{0.f};
+    int restProbes = 0;
 };

@@ -7,6 +7,7 @@
 #include "game/shop/ShopManager.h"
 #include "vesk/audio/AudioData.h"
 #include "vesk/file/CipherSettings.h"
+#include "vesk/file/File.h"
 #include "vesk/file/RecordFile.h"
 #include "vesk/file/RecordJson.h"
 #include "vesk/file/SaveFileCodec.h"
@@ -90,14 +91,28 @@ int main(int argc, char** argv) {
     }
 
     try {
-        if (command == "dump") {
-            const std::string bytes = Vesk::RecordFile::Read(file, Vesk::SaveFileCodec::MaxFileBytes());
-            std::cout << Vesk::SaveFileCodec::Decode(bytes) << "\n";
-            return 0;
-        }
-        const std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
         engine::World world; // sprite names of the preference store resolve to assets of a World
         const auto check = CheckerFor(BaseName(file));
+        if (command == "dump") {
+            const std::string bytes = Vesk::RecordFile::Read(file, Vesk::SaveFileCodec::MaxFileBytes());
+            const std::string text = Vesk::SaveFileCodec::Decode(bytes);
+            // Deciphered is not enough: the text must be a record the game would read.
+            try {
+                check ? check(text) : Compact(text);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "savefile: %s: the deciphered text is not a valid record: %s\n",
+                             file.c_str(), e.what());
+                return 1;
+            }
+            std::cout << text << "\n";
+            return 0;
+        }
+        // The game holds the directory's lock while it runs; writing under it would be lost or lose.
+        if (std::string why; !Vesk::File::LockDataDirectory(DirectoryOf(file), &why)) {
+            std::fprintf(stderr, "savefile: %s; quit the game first\n", why.c_str());
+            return 2;
+        }
+        const std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
         const std::string json = check ? check(input) : Compact(input);
         Vesk::RecordFile::Write(file, Vesk::SaveFileCodec::Encode(json));
         return 0;

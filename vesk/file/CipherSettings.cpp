@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +25,13 @@
 namespace Vesk {
 
 namespace {
+
+std::atomic<unsigned> storeCounter{0};
+
+/// Store() found settings that another process wrote after this one looked.
+struct AlreadyStored : SaveFileError {
+    using SaveFileError::SaveFileError;
+};
 
 constexpr std::size_t passwordChars = 20;
 constexpr std::size_t saltChars = 17;
@@ -147,16 +155,18 @@ void CipherSettings::Store(const std::string& path) const {
     const std::string dir = DirectoryOf(path);
     std::error_code ignored; // the data directory may not exist before the first run
     std::filesystem::create_directories(dir, ignored);
-    const std::string tmp = path + ".tmp";
-    ::unlink(tmp.c_str());
+    // A name of its own: two processes provisioning at once must not write into each other's file.
+    const std::string tmp =
+        path + ".tmp." + std::to_string(::getpid()) + "-" + std::to_string(storeCounter++);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) throw SaveFileError(Problem(path, std::string("cannot be created: ") + std::strerror(errno)));
     bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size()) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     // link() fails when the file exists, so settings that appeared meanwhile are never replaced.
     if (!ok || !LinkNew(tmp, path)) {
-        int e = errno;
+        int e = ok ? errno : EIO;
         ::unlink(tmp.c_str());
+        if (e == EEXIST) throw AlreadyStored(Problem(path, "was written meanwhile by another process"));
         throw SaveFileError(Problem(path, std::string("cannot be written: ") + std::strerror(e)));
     }
     ::unlink(tmp.c_str());
@@ -197,12 +207,19 @@ CipherSettings CipherSettings::LoadOrProvision(const std::string& dataDirectory,
              fileName + " and rename them back to recover them.");
         for (const auto& name : saves) {
             const std::string file = dataDirectory + "/" + name;
-            if (::rename(file.c_str(), RecordFile::CorruptPath(file).c_str()) != 0)
-                warn("Cannot move aside " + file + ": " + std::strerror(errno));
+            try {
+                RecordFile::MoveAside(file);
+            } catch (const SaveFileError& e) {
+                warn(e.what());
+            }
         }
     }
     CipherSettings s = Generate();
-    s.Store(path);
+    try {
+        s.Store(path);
+    } catch (const AlreadyStored&) {
+        return Load(path); // another process provisioned them first: share its settings
+    }
     return s;
 }
 

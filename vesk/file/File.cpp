@@ -8,8 +8,15 @@
 #include "vesk/file/SaveFileError.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/file.h>
 #include <thread>
+#include <unistd.h>
 
 namespace Vesk {
 
@@ -27,6 +34,14 @@ struct LogLines {
 };
 
 std::string loadedCipherFrom; // the settings file Cryptography holds the values of
+
+// The data directories whose lock this process holds, with the lock file's descriptor. A second
+// lock of the same file from this process would be refused by flock, hence the table.
+std::mutex heldLocksMutex;
+std::map<std::string, int>& HeldLocks() {
+    static std::map<std::string, int> held;
+    return held;
+}
 
 /// The record of `path`, read through `codec`; throws SaveFileError when the file is unreadable.
 void ReadRecord(const std::string& path, const std::function<void(std::string_view)>& read) {
@@ -58,9 +73,49 @@ void File::RunOnWorker(const std::function<void()>& work) {
 #endif
 }
 
+void File::UnlockDataDirectory(const std::string& directory) {
+    const std::string dir = directory.empty() ? "." : directory;
+    std::lock_guard<std::mutex> guard(heldLocksMutex);
+    auto& held = HeldLocks();
+    if (auto it = held.find(dir); it != held.end()) {
+        ::close(it->second); // closing the only descriptor releases the lock
+        held.erase(it);
+    }
+}
+
+bool File::LockDataDirectory(const std::string& directory, std::string* error) {
+    // One lock file per directory, locked once and held until the process ends.
+    const std::string dir = directory.empty() ? "." : directory;
+    std::lock_guard<std::mutex> guard(heldLocksMutex);
+    auto& held = HeldLocks();
+    if (held.count(dir)) return true;
+    const std::string lockPath = dir + (dir.back() == '/' ? "" : "/") + lockFileName;
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (error) *error = "cannot open " + lockPath + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int e = errno;
+        ::close(fd);
+        if (error)
+            *error = e == EWOULDBLOCK ? "another copy of the game is running with the data directory " + dir
+                                      : "cannot lock " + lockPath + ": " + std::strerror(e);
+        return false;
+    }
+    held[dir] = fd;
+    return true;
+}
+
 bool File::EnsureCipher() {
     const std::string dir = engine::Application::PersistentDataPath();
     const std::string settingsPath = CipherSettings::PathFor(dir);
+    if (std::string why; !LockDataDirectory(dir, &why)) {
+        // The other copy owns the files: this one must neither repair nor overwrite them.
+        engine::Log::Error(why +
+                           "; this one neither reads nor writes save files (give it its own --data-dir).");
+        return false;
+    }
     if (!loadedCipherFrom.empty() && loadedCipherFrom == settingsPath) return true;
     try {
         CipherSettings s =
@@ -90,10 +145,36 @@ void File::OpenPath(const std::string& path, const Codec& codec) {
             log.Add(engine::LogLevel::Error, "Can't write the save file " + path + ": " + e.what());
         }
     };
+    // Reads a companion file (the ".bak") in place of the record; one that does not read is moved
+    // aside, so that no later save replaces it before anyone looked at it.
+    auto readBackup = [&](const std::string& bak) {
+        try {
+            ReadRecord(bak, codec.read);
+            if (logErrors) log.Add(engine::LogLevel::Warning, path + ": restored from " + bak);
+            return true;
+        } catch (const SaveFileError& e) {
+            if (logErrors)
+                log.Add(engine::LogLevel::Error, bak + " is unreadable too (" + e.what() +
+                                                     "); it is kept as " + RecordFile::CorruptPath(bak) +
+                                                     " and the defaults are used");
+        }
+        try {
+            RecordFile::MoveAside(bak);
+        } catch (const SaveFileError& e) {
+            log.Add(engine::LogLevel::Error, e.what());
+        }
+        return false;
+    };
     try {
         RunOnWorker([&] {
             RecordFile::RemoveLeftovers(path);
-            if (!RecordFile::Exists(path)) return writeDefaults();
+            const std::string bak = RecordFile::BackupPath(path);
+            if (!RecordFile::Exists(path)) {
+                // A repair interrupted after the bad file was moved aside, or a file removed by
+                // hand: the ".bak" holds the last record, not the defaults.
+                if (RecordFile::Exists(bak)) readBackup(bak);
+                return writeDefaults();
+            }
             try {
                 return ReadRecord(path, codec.read);
             } catch (const SaveFileError& e) {
@@ -103,27 +184,19 @@ void File::OpenPath(const std::string& path, const Codec& codec) {
                                                          RecordFile::CorruptPath(path));
                 }
             }
-            bool movedAside = true;
+            // Each step leaves something to recover from if the process dies after it: the bad file
+            // moves aside (the ".bak" stays), then the record read from the ".bak" is written under
+            // the file's name (a new file: the ".bak" is not replaced).
             try {
                 RecordFile::MoveAside(path);
             } catch (const SaveFileError& e) {
+                // A file that could not be moved aside is not written over: a save would make the
+                // unreadable file the ".bak".
                 log.Add(engine::LogLevel::Error, e.what());
-                movedAside = false;
+                return;
             }
-            const std::string bak = RecordFile::BackupPath(path);
-            if (RecordFile::Exists(bak)) {
-                try {
-                    ReadRecord(bak, codec.read);
-                    if (logErrors) log.Add(engine::LogLevel::Warning, path + ": restored from " + bak);
-                } catch (const SaveFileError& e) {
-                    if (logErrors)
-                        log.Add(engine::LogLevel::Error,
-                                bak + " is unreadable too (" + e.what() + "); defaults are used");
-                }
-            }
-            // The restored record, or the defaults. A file that could not be moved aside is not
-            // written over: a save would make the unreadable file the ".bak".
-            if (movedAside) writeDefaults();
+            if (RecordFile::Exists(bak)) readBackup(bak);
+            writeDefaults(); // the restored record, or the defaults
         });
     } catch (const std::exception& e) {
         log.Add(engine::LogLevel::Error, "Can't open the save file " + path + ": " + e.what());
@@ -141,15 +214,14 @@ void File::Register(const std::string& path, std::function<bool()> save) {
             if (HasFlag(Device::Settings().logType, LogType::Info))
                 engine::Log::Info(String::format("File saved, event {0}\n{1}", event, path));
         };
+        // Logged once the file is on disk: a failed save logs its own error instead.
         delegate.onQuit.Add([save, logSave] {
-            logSave("OnQuit");
-            save();
+            if (save()) logSave("OnQuit");
         });
         if (HasFlag(device.saveEvent, SaveEvent::OnPause))
             delegate.onPause.Add([save, logSave](bool paused) {
                 if (!paused) return;
-                logSave("OnPause");
-                save();
+                if (save()) logSave("OnPause");
             });
     }
     if (HasFlag(device.logType, LogType::Info)) engine::Log::Info("File Openned.\n" + path);

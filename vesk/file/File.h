@@ -18,8 +18,9 @@ namespace Vesk {
 class File {
 public:
     /// The record read from its file, or a new record with its defaults when no readable file exists.
-    /// An unreadable file is logged, moved aside to its ".corrupt" name and replaced by the ".bak"
-    /// record when that one reads, else by the defaults. The first open of a path subscribes the
+    /// A missing file is restored from its ".bak" when that reads. An unreadable file is logged,
+    /// moved aside to its ".corrupt" name and replaced by the ".bak" record when that one reads, else
+    /// by the defaults (an unreadable ".bak" is moved aside too). The first open of a path subscribes the
     /// record for saving on quit (and, when saveEvent has OnPause, on going to the background).
     template <class T>
     static std::shared_ptr<T> Open(const std::string& fileName = "") {
@@ -59,6 +60,14 @@ public:
     /// Loads the cipher settings of the data directory (provisioning them on the first run) unless
     /// they are loaded already. False, with an error line, when they cannot be had.
     static bool EnsureCipher();
+
+    /// Takes the data directory's lock ("brawl.lock" in it) for the rest of the process, so that a
+    /// second copy of the game cannot write the same files. False, with the reason, when another
+    /// process holds it.
+    static bool LockDataDirectory(const std::string& directory, std::string* error);
+    static constexpr const char* lockFileName = "brawl.lock";
+    /// Gives the lock up again (a game that quit, in tests; tools that are done with a directory).
+    static void UnlockDataDirectory(const std::string& directory);
 
     static constexpr const char* unreadableMessage =
         "Can't deserialize, file format not found.\nAttemping create another file... ";

@@ -4,11 +4,14 @@
 
 #include "engine/platform/DataDirectory.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace Vesk {
 
@@ -45,7 +48,20 @@ void FlushDirectory(const std::string& path) {
     engine::DataDirectoryChanged();
 }
 
-std::string BackupTempPath(const std::string& path) {
+std::string BaseName(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+/// A temporary name next to `path` that no other write, in this process or another, uses.
+std::string UniqueTemp(const std::string& prefix) {
+    static std::atomic<unsigned> counter{0};
+    return prefix + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+std::string TempPrefix(const std::string& path) {
+    return path + ".tmp";
+}
+std::string BackupTempPrefix(const std::string& path) {
     return RecordFile::BackupPath(path) + ".tmp";
 }
 
@@ -100,8 +116,8 @@ std::string RecordFile::Read(const std::string& path, std::size_t maxBytes) {
 }
 
 void RecordFile::Write(const std::string& path, std::string_view bytes) {
-    const std::string tmp = TempPath(path);
-    Fd f{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)};
+    const std::string tmp = UniqueTemp(TempPrefix(path));
+    Fd f{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
     if (f.fd < 0) throw SaveFileError(Reason("cannot create", tmp));
     try {
         for (std::size_t done = 0; done < bytes.size();) {
@@ -116,8 +132,7 @@ void RecordFile::Write(const std::string& path, std::string_view bytes) {
         if (::close(f.Release()) != 0) throw SaveFileError(Reason("cannot close", tmp));
         if (Exists(path)) {
             // The old file stays in place until the rename below; its ".bak" is a second name for it.
-            const std::string bakTmp = BackupTempPath(path);
-            ::unlink(bakTmp.c_str());
+            const std::string bakTmp = UniqueTemp(BackupTempPrefix(path));
             if (::link(path.c_str(), bakTmp.c_str()) != 0 && !CopyFile(path, bakTmp)) {
                 ::unlink(bakTmp.c_str());
                 throw SaveFileError(Reason("cannot keep the previous file as", BackupPath(path)));
@@ -138,14 +153,32 @@ void RecordFile::Write(const std::string& path, std::string_view bytes) {
 }
 
 void RecordFile::MoveAside(const std::string& path) {
+    // Make room at ".corrupt": every kept copy moves one name on; the oldest beyond the bound goes.
+    if (Exists(CorruptPath(path))) {
+        ::unlink(CorruptPath(path, kQuarantined - 1).c_str());
+        for (int n = kQuarantined - 2; n >= 0; --n)
+            if (Exists(CorruptPath(path, n)) &&
+                ::rename(CorruptPath(path, n).c_str(), CorruptPath(path, n + 1).c_str()) != 0)
+                throw SaveFileError(Reason("cannot keep the earlier unreadable copy", CorruptPath(path, n)));
+    }
     if (::rename(path.c_str(), CorruptPath(path).c_str()) != 0)
         throw SaveFileError(Reason("cannot move aside", path));
     FlushDirectory(path);
 }
 
 void RecordFile::RemoveLeftovers(const std::string& path) {
-    ::unlink(TempPath(path).c_str());
-    ::unlink(BackupTempPath(path).c_str());
+    const std::string dir = DirectoryOf(path);
+    const std::string tmp = BaseName(TempPrefix(path)), bakTmp = BaseName(BackupTempPrefix(path));
+    std::vector<std::string> leftovers;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.rfind(tmp, 0) == 0 || name.rfind(bakTmp, 0) == 0) leftovers.push_back(name);
+        }
+        ::closedir(d);
+    }
+    for (const std::string& name : leftovers)
+        ::unlink((dir + "/" + name).c_str());
 }
 
 void RecordFile::Remove(const std::string& path) {

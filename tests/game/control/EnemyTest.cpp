@@ -198,6 +198,24 @@ TEST_F(EnemyTest, OverCollidersThatAreNotGroundTheEnemyFalls) {
     EXPECT_TRUE(self->GetComponent<RigidBody>()->useGravity());
 }
 
+TEST_F(EnemyTest, AnEnemyStrandedPastTheFloorsEdgeDropsInsteadOfStandingInTheAir) {
+    // It stood up just past the edge (x = 6): a collider at its feet and the floor beside it make the
+    // ground test see ground, but its agent cannot join the navmesh there and walk it back.
+    Object* feet = Object::Create("Feet", self);
+    feet->transform().SetLocalPosition({0, 0.2f, 0});
+    feet->AddComponent<SphereCollider>()->SetRadius(0.3f);
+    self->transform().SetPosition({6.6f, 0, 0});
+    Step();
+    ASSERT_TRUE(agent->enabled());
+    ASSERT_FALSE(agent->isOnNavMesh());
+    auto* body = self->GetComponent<RigidBody>();
+    enemy->lastPos = self->transform().position();
+    enemy->standFrame = 0;
+    Step(15);
+    EXPECT_FALSE(body->isKinematic());
+    EXPECT_TRUE(body->useGravity());
+}
+
 TEST_F(EnemyTest, OnceTheMatchIsScoredTheBrainStops) {
     Object::Create("UI")->AddComponent<UI>();
     Step();

@@ -173,3 +173,37 @@ TEST_F(RecoveryTest, AFighterThatDiesWhileStandingUpStaysDead) {
     EXPECT_FALSE(f->walkingUp());
     EXPECT_EQ(f->score, -1001);
 }
+
+TEST_F(RecoveryTest, AnUprightFighterStandingOnAKillZoneDiesHoweverMuchItHasGrown) {
+    // Kills grow a fighter and lift its hips further above its feet than the probe's metre.
+    float x = 0;
+    for (float scale : {1.f, 1.4f}) {
+        SCOPED_TRACE(scale);
+        Box("Pit", {x, 0.2f, 0}, {1, 0.2f, 1}, "Finish");
+        Interactive* f = Fighter({x, 0.3f, 0});
+        f->transform().SetLocalScale(Vec3(scale));
+        x += 5;
+        Step(6);
+        EXPECT_EQ(f->interactiveState, State::Death);
+    }
+}
+
+TEST_F(RecoveryTest, AFighterThatCameToRestHangingOverTheFloorsEdgeStandsUpAfterAWhile) {
+    // The hips lie just past the floor's edge (x = 20): no floor straight below them.
+    Interactive* f = Fighter({0, 0, 0});
+    Settle();
+    KnockDownAndPin(f, 0.1f, 20.2f);
+    Run(2);
+    EXPECT_EQ(f->groundContacts(), 0);
+    EXPECT_FALSE(f->walkingUp());
+    Run(2);
+    EXPECT_TRUE(f->walkingUp() || f->interactiveState == State::Default);
+}
+
+TEST_F(RecoveryTest, AFighterThrownPastEveryKillZoneDiesOnTheWayDown) {
+    Interactive* f = Fighter({0, 0, 0});
+    Settle();
+    KnockDownAndPin(f, -45.f, 60.f);
+    Step(6);
+    EXPECT_EQ(f->interactiveState, State::Death);
+}

@@ -3,6 +3,7 @@
 #include "vesk/audio/AudioData.h"
 #include "vesk/file/Cryptography.h"
 #include "vesk/file/FileDelegate.h"
+#include "vesk/file/RecordFile.h"
 #include "vesk/file/StringContainer.h"
 
 #include "vesk/file/FileTestSupport.h"
@@ -11,6 +12,8 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <random>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -74,6 +77,122 @@ TEST_F(OpenTest, AnUnreadableFileIsKeptAsCorruptAndReplacedByTheBakRecordOrTheDe
                                             : R"({"count":0,"name":"none","list":[0]})");
         }
     }
+}
+
+TEST_F(OpenTest, AMissingFileIsRestoredFromItsBakNeverFromTheDefaults) {
+    File::Open<Record>();
+    const std::string path = dir / "(Tests+Record).ea";
+    const std::string bak = Encode(R"({"count":7,"name":"bak","list":[0,2]})");
+    savetest::WriteAll(path + ".bak", bak);
+    std::filesystem::remove(path);
+    EXPECT_EQ(File::Open<Record>()->count, 7);
+    EXPECT_EQ(Decode(path), R"({"count":7,"name":"bak","list":[0,2]})");
+    EXPECT_EQ(ReadAll(path + ".bak"), bak);
+}
+
+TEST_F(OpenTest, QuarantineKeepsEveryUnreadableCopyUpToItsBoundAndAnUnreadableBak) {
+    File::Open<Record>();
+    const std::string path = dir / "(Tests+Record).ea";
+    for (int k = 0; k < RecordFile::kQuarantined + 2; ++k) {
+        savetest::WriteAll(path, "bad " + std::to_string(k));
+        File::Open<Record>();
+    }
+    // The newest at ".corrupt", then older and older; the two oldest are gone.
+    for (int n = 0; n < RecordFile::kQuarantined; ++n)
+        EXPECT_EQ(ReadAll(RecordFile::CorruptPath(path, n)),
+                  "bad " + std::to_string(RecordFile::kQuarantined + 1 - n));
+    EXPECT_FALSE(Exists(RecordFile::CorruptPath(path, RecordFile::kQuarantined)));
+
+    // Both files written with other settings: the ".bak" is kept aside, not replaced by later saves.
+    savetest::WriteAll(path, "other settings, main");
+    savetest::WriteAll(path + ".bak", "other settings, bak");
+    auto record = File::Open<Record>();
+    EXPECT_EQ(record->count, 0);
+    ASSERT_TRUE(File::Save(*record));
+    ASSERT_TRUE(File::Save(*record));
+    EXPECT_EQ(ReadAll(path + ".bak.corrupt"), "other settings, bak");
+    EXPECT_EQ(ReadAll(path + ".corrupt"), "other settings, main");
+}
+
+TEST_F(OpenTest, AProcessKilledWhileRepairingAFileNeverLosesTheBakRecord) {
+    File::Open<Record>();
+    const std::string path = dir / "(Tests+Record).ea";
+    const std::string good = Encode(R"({"count":7,"name":"bak","list":[0,2]})");
+    auto* progress = static_cast<std::atomic<int>*>(
+        ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(progress, MAP_FAILED);
+    std::mt19937 rng(17);
+    int midRepair = 0;
+    for (int round = 0; round < 150; ++round) {
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().filename().string().rfind("(Tests+Record)", 0) == 0)
+                std::filesystem::remove(e.path());
+        savetest::WriteAll(path, "unreadable");
+        savetest::WriteAll(path + ".bak", good);
+        *progress = 0;
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            *progress = 1;
+            File::Open<Record>();
+            *progress = 2;
+            _exit(0);
+        }
+        ::usleep(useconds_t(std::uniform_int_distribution<int>(0, 4000)(rng)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        midRepair += *progress == 1;
+        ASSERT_EQ(File::Open<Record>()->count, 7) << "round " << round;
+    }
+    ::munmap(progress, sizeof(std::atomic<int>));
+    std::printf("kill trials: 150, inside a repair: %d, record lost: 0\n", midRepair);
+    EXPECT_GT(midRepair, 15) << "too few kills landed inside a repair to mean anything";
+}
+
+TEST_F(OpenTest, FourProcessesStartedTogetherOnAFreshDirectoryLeaveReadableFiles) {
+    for (int round = 0; round < 25; ++round) {
+        savetest::TempDir fresh;
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        std::vector<pid_t> children;
+        for (int k = 0; k < 4; ++k) {
+            pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(go[1]);
+                char c;
+                (void)::read(go[0], &c, 1); // all four start at once
+                engine::Application::SetPersistentDataPath(fresh.path());
+                auto record = File::Open<Record>();
+                record->count = k + 1;
+                File::Save(*record);
+                engine::Application::NotifyQuit();
+                _exit(0);
+            }
+            children.push_back(child);
+        }
+        ::close(go[0]);
+        ::close(go[1]);
+        for (pid_t c : children)
+            ::waitpid(c, nullptr, 0);
+        engine::Application::SetPersistentDataPath(fresh.path());
+        log.lines.clear();
+        const int count = File::Open<Record>()->count;
+        ASSERT_FALSE(log.Contains("Can't")) << "round " << round;
+        ASSERT_TRUE(count >= 1 && count <= 4) << "round " << round << ": " << count;
+        for (const auto& e : std::filesystem::directory_iterator(fresh.path()))
+            ASSERT_EQ(e.path().string().find(".corrupt"), std::string::npos)
+                << "round " << round << ": " << e.path();
+    }
+}
+
+TEST_F(OpenTest, FileSavedIsLoggedOnlyForASaveThatSucceeded) {
+    auto record = File::Open<Record>();
+    record->path(dir / "no such folder/(Tests+Record).ea");
+    log.lines.clear();
+    engine::Application::NotifyQuit();
+    EXPECT_TRUE(log.Contains("Can't save"));
+    EXPECT_FALSE(log.Contains("File saved"));
 }
 
 TEST_F(OpenTest, AMissingKeyKeepsItsDefaultAndLeftoverTemporaryFilesAreRemoved) {

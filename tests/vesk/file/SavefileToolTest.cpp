@@ -44,6 +44,10 @@ TEST_F(SavefileToolTest, DumpPrintsWhatTheGameWroteAndWriteMakesAFileTheGameRead
     audio.enableSound = false;
     ASSERT_TRUE(AudioData::Save());
     const std::string quoted = "'" + audio.path() + "'";
+    ToolRun refused = RunTool("write " + quoted, R"({"enableSound": true, "enableMusic": false})");
+    EXPECT_EQ(refused.status, 2) << "written while the game runs";
+    EXPECT_NE(refused.out.find("another copy of the game is running"), std::string::npos) << refused.out;
+    File::UnlockDataDirectory(dir.path()); // the game quit
     ToolRun dump = RunTool("dump " + quoted);
     EXPECT_EQ(dump.status, 0) << dump.out;
     EXPECT_EQ(dump.out, "{\"enableMusic\":true,\"enableSound\":false}\n");
@@ -57,6 +61,7 @@ TEST_F(SavefileToolTest, DumpPrintsWhatTheGameWroteAndWriteMakesAFileTheGameRead
 
 TEST_F(SavefileToolTest, RefusesAWrongRecordAndMissingSettingsWithoutTouchingFiles) {
     const std::string path = AudioData::instance().path();
+    File::UnlockDataDirectory(dir.path());
     const std::string before = savetest::ReadAll(path);
     ToolRun wrong = RunTool("write '" + path + "'", R"({"enableMusic":"no"})");
     EXPECT_EQ(wrong.status, 1);
@@ -68,6 +73,15 @@ TEST_F(SavefileToolTest, RefusesAWrongRecordAndMissingSettingsWithoutTouchingFil
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.out.find(empty / "cipher.json"), std::string::npos) << missing.out;
     EXPECT_FALSE(savetest::Exists(empty / "cipher.json"));
+
+    // A file that deciphers, but not to a record the game reads.
+    for (const char* text : {R"({"enableMusic":"no"})", "not json", ""}) {
+        SCOPED_TRACE(text);
+        savetest::WriteAll(path, Encode(text));
+        ToolRun dump = RunTool("dump '" + path + "'");
+        EXPECT_EQ(dump.status, 1) << dump.out;
+        EXPECT_NE(dump.out.find("not a valid record"), std::string::npos) << dump.out;
+    }
 }
 
 } // namespace
