@@ -11,7 +11,11 @@ packages=(
 if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-dev); fi
 # `setup.sh --web` adds what scripts/web.sh and scripts/web-test.sh need: Emscripten (with Debian's acorn
 # for its node), apt-get source, and the browser that runs the test.
-if [ "${1:-}" = "--web" ]; then packages+=(emscripten node-acorn dpkg-dev npm chromium python3); fi
+# npm only where no npm came with the machine's node (a node from elsewhere brings its own).
+if [ "${1:-}" = "--web" ]; then
+  packages+=(emscripten node-acorn dpkg-dev chromium python3)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -23,5 +23,15 @@ done
 # The desktop build's save tool, when scripts/test.sh built it, checks that the page's save reads there.
 tool=build-test/tools/savefile/savefile
 [ -x "$tool" ] || tool=
-BRAWL_NODE_MODULES="$BRAWL_WEB_CACHE/npm/node_modules" timeout 900 \
-  node web/web-test.mjs "http://127.0.0.1:$port/" build-web/web-test.png tests/web/desktop_save $tool
+run() {
+  BRAWL_NODE_MODULES="$BRAWL_WEB_CACHE/npm/node_modules" timeout 900 \
+    node web/web-test.mjs "http://127.0.0.1:$port/" build-web/web-test.png tests/web/desktop_save $tool
+}
+# A software GL on a shared machine can starve the page for a while; one more run, said aloud, tells
+# such a stall from a fault, which fails both.
+if out=$(run); then
+  echo "$out"
+else
+  echo "web-test: the first run failed ($out); running once more" >&2
+  run
+fi

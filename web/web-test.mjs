@@ -90,36 +90,72 @@ try {
   };
 
   await Page.navigate({ url });
-  let s = await until('the game to run its first frames', 180, running);
-  log(`running: scene ${s.scene}, ${s.frame} frames, ${s.balance} coins`);
-  if (s.balance !== 137) throw new Error(`the desktop-written save shows ${s.balance} coins, not 137`);
+  const first = await until('the game to run its first frames', 180, running);
+  log(`running: scene ${first.scene}, ${first.frame} frames, ${first.balance} coins`);
+  if (first.balance !== 137) throw new Error(`the desktop-written save shows ${first.balance} coins, not 137`);
 
   // Fingers: a touch list over CSS pixels; each finger keeps its id while it moves.
   const touch = (type, points) => Input.dispatchTouchEvent({ type, touchPoints: points.map(([x, y, id]) => ({ x, y, id, radiusX: 8, radiusY: 8, force: 1 })) });
-  const stick = [W * 0.16, H * 0.78];
-  const attack = [W * 0.88, H * 0.78];
-  const start = s;
-  const startTime = s.time;
+  const screen = () => evaluate('window.brawlScreen()');
+  // A finger's tap, held long enough for two frames even on a slow software GL.
+  const tap = async ([x, y]) => {
+    await touch('touchStart', [[x, y, 9]]);
+    await sleep(350);
+    await touch('touchEnd', []);
+  };
+  const screens = [];
+  let shots = 0;
+  // Through the screens before the fight: the policy, the shop (its play button), the next round.
+  const toMatch = async (seconds) => until('a match to start', seconds, async () => {
+    const sc = await screen();
+    if (screens[screens.length - 1] !== sc.screen) {
+      screens.push(sc.screen);
+      if (process.env.BRAWL_WEB_TEST_VERBOSE) {
+        const shot = await Page.captureScreenshot({ format: 'png' });
+        writeFileSync(`${shotPath}.${++shots}-${sc.screen}.png`, Buffer.from(shot.data, 'base64'));
+      }
+    }
+    if (sc.screen === 'match') return sc;
+    if (sc.press) await tap(sc.press);
+    await sleep(700);
+    return null;
+  });
+  let sc = await toMatch(120);
+  log(`screens: ${screens.join(' > ')}`);
+  const start = await status();
+  let played = 0, last = start.time, t = 0;
   const wallStart = Date.now();
-  let t = 0;
-  // Play: the left thumb circles on the joystick, the right one taps attack now and then.
-  while ((await status()).time - startTime < 20) {
+  // Play: the left thumb circles on the joystick while the right one taps the action button now and
+  // then, both at once. The match's game time counts; a finished match goes on to the next one.
+  while (played < 20) {
+    if (Date.now() - wallStart > 400000) throw new Error(`20 s of game time did not pass (played ${played.toFixed(1)} s)`);
+    const now = await status();
+    if (sc.screen !== 'match') {
+      await touch('touchEnd', []);
+      t = 0;
+      sc = await toMatch(120);
+      last = (await status()).time;
+      continue;
+    }
+    played += Math.max(0, now.time - last);
+    last = now.time;
+    const stick = sc.joystick || [W * 0.13, H * 0.76];
+    const action = sc.action || [W * 0.87, H * 0.76];
     const ang = t * 0.35;
-    const sx = stick[0] + Math.cos(ang) * 40, sy = stick[1] + Math.sin(ang) * 40;
+    const finger = [stick[0] + Math.cos(ang) * 35, stick[1] + Math.sin(ang) * 35, 1];
     if (t === 0) await touch('touchStart', [[stick[0], stick[1], 1]]);
-    else if (t % 12 === 0) await touch('touchMove', [[sx, sy, 1], [attack[0], attack[1], 2]]);
-    else await touch('touchMove', [[sx, sy, 1]]);
-    if (t % 12 === 0) await touch('touchStart', [[sx, sy, 1], [attack[0], attack[1], 2]]);
-    if (t % 12 === 2) await touch('touchEnd', [[sx, sy, 1]]);
+    else if (t % 10 === 0) await touch('touchStart', [finger, [action[0], action[1], 2]]);
+    // A finger left out of the list is lifted: the action finger comes up, the joystick one stays.
+    else await touch('touchMove', [finger]);
     await sleep(100);
     ++t;
-    if (Date.now() - wallStart > 300000) throw new Error('20 s of game time did not pass in 300 s');
+    if (t % 5 === 0) sc = await screen();
   }
   await touch('touchEnd', []);
-  s = await status();
+  const s = await status();
   if (!(s.frame > start.frame + 20)) throw new Error(`frames did not advance (${start.frame} -> ${s.frame})`);
   result = { scene: s.scene, frames: s.frame, fps: s.fps, saved: 'no' };
-  log(`played ${(s.time - startTime).toFixed(1)} s of game time in ${((Date.now() - wallStart) / 1000).toFixed(1)} s: ${s.frame} frames, ${s.fps} fps`);
+  log(`played ${played.toFixed(1)} s of game time in ${((Date.now() - wallStart) / 1000).toFixed(1)} s: ${s.frame} frames, ${s.fps} fps`);
 
   const shot = await Page.captureScreenshot({ format: 'png' });
   writeFileSync(shotPath, Buffer.from(shot.data, 'base64'));

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 namespace engine {
 
 void SetScreenPixels(int width, int height) {
@@ -26,6 +28,12 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3); // WebGL 2: OpenGL ES 3.0
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    // The canvas multisamples itself (the renderer's own multisampled buffer cannot be blitted into
+    // it); BRAWL_MSAA=0 turns it off.
+    const char* msaa = std::getenv("BRAWL_MSAA");
+    const bool antialias = !msaa || std::atoi(msaa) > 1;
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, antialias ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, antialias ? 4 : 0);
 #else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -442,6 +442,11 @@ public:
         if (const char* env = std::getenv("BRAWL_MSAA")) want = std::atoi(env);
         samples_ = std::clamp(want, 0, int(maxSamples));
         if (samples_ == 1) samples_ = 0;
+#ifdef BRAWL_GLES
+        // WebGL blits a multisampled buffer only into one of the very same format, which the page's
+        // canvas need not have; the canvas multisamples itself instead (see engine/platform/Window.cpp).
+        samples_ = 0;
+#endif
 
         glGenTextures(1, &shadowTex_);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -698,7 +703,9 @@ private:
     }
 
     // Where the frame is drawn: the multisampled buffer, else the offscreen one or the window.
-    GLuint Target() const { return samples_ > 0 ? msaaFbo_ : (offscreen_ ? resolveFbo_ : 0); }
+    GLuint Target() const {
+        return samples_ > 0 ? msaaFbo_ : (offscreen_ ? resolveFbo_ : 0);
+    }
 
     // Copies the multisampled frame into the offscreen buffer or the window, once a frame.
     void Resolve() {
