@@ -10,7 +10,7 @@ cache=${BRAWL_WEB_CACHE:-$HOME/.cache/brawl-web}
 export BRAWL_WEB_CACHE=$cache
 bash scripts/web-deps.sh
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-dir=build-web
+dir=${BRAWL_WEB_DIR:-build-web} # another build folder, for example for a cold build beside the usual one
 emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DBRAWL_WEB_PREFIX="$cache/prefix" -DBRAWL_WEB_HEADERS="$cache/headers" >"$dir.configure.log" 2>&1 ||
   { cat "$dir.configure.log"; exit 1; }

@@ -15,7 +15,8 @@ mergeInto(LibraryManager.library, {
   // failed step's name written to err.
   brawl_nav_create__deps: ['$BrawlNav'],
   brawl_nav_create: function (verts, nverts, tris, ntris, areas, settings, err, errSize) {
-    var R = Module['recast'];
+    // The page hands the module over as Module.recast; a node runner (scripts/web-navcompare.sh) as a global.
+    var R = Module['recast'] || globalThis['BrawlRecast'];
     function fail(step) { stringToUTF8(step + ' failed', err, errSize); return 0; }
     if (!R) { stringToUTF8('the navigation library is not loaded', err, errSize); return 0; }
     var s = BrawlNav.floats(settings, 14);
