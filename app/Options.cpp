@@ -13,7 +13,8 @@ bool ToLong(const char* s, long& out) {
 
 const char* UsageText() {
     return "usage: brawl [--headless] [--scene NAME] [--frames N] [--seed N] [--matches K] [--json]\n"
-           "             [--data-dir DIR] [--screenshot FILE] [--realtime] [--bot]\n";
+           "             [--data-dir DIR] [--screenshot FILE] [--realtime] [--bot]\n"
+           "             [--debug-draw]\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -41,6 +42,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.headless = true;
         else if (a == "--realtime")
             o.realtime = true;
+        else if (a == "--debug-draw")
+            o.debugDraw = true;
         else if (a == "--json")
             o.json = true;
         else if (a == "--bot")

@@ -6,6 +6,7 @@
 #include "game/shop/ShopManagerData.h"
 #include "game/match/ScreenBot.h"
 #include "game/match/UI.h"
+#include "vesk/debug/GizmosSimulator.h"
 
 namespace {
 std::string FirstScene(const Options& o) {
@@ -23,9 +24,12 @@ int RunWindowedApp(const Options& options) {
     if (scene.rfind("Game_", 0) == 0) UI::pinnedScene = scene;
     const long seed = options.seed;
     const bool bot = options.bot;
-    app.start = [scene, seed, bot](std::string* error) {
+    const bool debugDraw = options.debugDraw;
+    app.start = [scene, seed, bot, debugDraw](std::string* error) {
         engine::Random::InitState(static_cast<uint64_t>(seed));
         if (!engine::SceneManager::LoadSceneNow(scene, error)) return false;
+        // The debug shapes: F3 toggles them in any scene (the start scene brings the simulator).
+        Vesk::GizmosSimulator::Ensure().show = debugDraw;
         if (bot) ScreenBot::Spawn();
         return true;
     };

@@ -32,6 +32,7 @@
 #include "game/match/ScreenBot.h"
 #include "game/match/UI.h"
 #include "game/shop/DialogNoMoney.h"
+#include "game/shop/GridLayoutGroup.h"
 #include "game/shop/PolicyBtn.h"
 #include "game/shop/ShopItem.h"
 #include "game/shop/ShopManager.h"
@@ -66,6 +67,8 @@ void RegisterAllComponents() {
     RegisterComponent<TouchCamera>();
     RegisterFighterComponents();
     RegisterArenaComponents();
+    RegisterComponent<Plaz::GridLayoutGroup>();
+    RegisterComponent<Plaz::GridLayoutItem>();
     // The loop around the match: shop, matchmaking, result screen, start scene.
     RegisterComponent<MatchManager>();
     RegisterComponent<MatchItem>();

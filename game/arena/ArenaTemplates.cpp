@@ -66,7 +66,7 @@ Object* PropRoot(const std::string& name, float baseOffset, float speed, float a
 }
 
 Object* BuildRock() {
-    Object* root = PropRoot("Rock", kRockRadius, 2.4f, 240, 0.5f);
+    Object* root = PropRoot("Rock", kRockRadius, 1.7f, 240, 0.5f);
     auto* col = root->AddComponent<engine::SphereCollider>();
     col->SetRadius(0.5f);
     col->SetIsTrigger(true);
@@ -88,7 +88,7 @@ Object* BuildRock() {
 }
 
 Object* BuildWheel() {
-    Object* root = PropRoot("Wheel", kWheelRadius, 3.0f, 90, 0.45f);
+    Object* root = PropRoot("Wheel", kWheelRadius, 2.2f, 90, 0.45f);
     auto* box = root->AddComponent<engine::BoxCollider>();
     box->SetSize(Vec3(0.36f, 2 * kWheelRadius, 2 * kWheelRadius));
     box->SetIsTrigger(true);

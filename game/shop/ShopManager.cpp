@@ -1,6 +1,7 @@
 #include "game/shop/ShopManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -100,6 +101,13 @@ void ShopManager::UpdateSelectedCharacter() {
     const bool inRange = currentCharacter >= 0 && currentCharacter < static_cast<int>(shopItems.size());
     Character* shown = inRange ? shopItems[static_cast<size_t>(currentCharacter)].get() : nullptr;
     if (shown) shown->SetRagdoll(false);
+    if (characterNameText) {
+        const GameConfig* config = GameConfig::instance();
+        const auto* names = config ? &config->characterData.characterNames : nullptr;
+        characterNameText->text = inRange && names && currentCharacter < static_cast<int>(names->size())
+                                      ? DisplayName((*names)[static_cast<size_t>(currentCharacter)])
+                                      : "";
+    }
     const bool isOwned = owned(currentCharacter);
     if (buyBtn) buyBtn->object().SetActive(!isOwned);
     if (playBtn) playBtn->object().SetActive(isOwned);
@@ -158,6 +166,13 @@ void ShopManager::Play() {
             if (currentCharacter >= 0 && currentCharacter < static_cast<int>(shopItems.size()))
                 animation->LoadCharacter(shopItems[static_cast<size_t>(currentCharacter)].get());
     if (MatchManager::instance) MatchManager::instance->FindMatch();
+}
+
+std::string ShopManager::DisplayName(const std::string& objectName) {
+    std::string name = objectName.rfind("Character_", 0) == 0 ? objectName.substr(10) : objectName;
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
 }
 
 int ShopManager::SwipeDirection(float x0, float x, float minDistance) {

@@ -2,6 +2,7 @@
 // The character shop that opens every match scene over a paused world: one character at a time on
 // a stand, browsed with two arrow buttons or a horizontal swipe, bought with coins, and taken into
 // the match with the play button. Its saved record, ShopManager::Data, is in ShopManagerData.h.
+#include <string>
 #include <vector>
 
 #include "engine/core/ComponentType.h"
@@ -22,6 +23,8 @@ public:
 
     engine::Ref<engine::ui::Text> priceText; ///< not used by the shop's logic
     engine::Ref<engine::ui::Text> currencyText;
+    /// Shows the name of the character on show (its prefab's name without "Character_").
+    engine::Ref<engine::ui::Text> characterNameText;
     engine::Ref<engine::ui::Button> nextBtn, prevBtn, buyBtn, playBtn;
     engine::Ref<engine::Object> root;
     engine::Ref<engine::Transform> itemHolder;
@@ -56,11 +59,14 @@ public:
     /// Number of configured characters.
     int characterCount() const;
     bool owned(int index) const;
+    /// The name shown for a character: its prefab's name without the "Character_" prefix, in capitals.
+    static std::string DisplayName(const std::string& objectName);
 
     template <class V>
     void Fields(V& v) {
         v("priceText", priceText);
         v("currencyText", currencyText);
+        v("characterNameText", characterNameText);
         v("nextBtn", nextBtn);
         v("prevBtn", prevBtn);
         v("buyBtn", buyBtn);

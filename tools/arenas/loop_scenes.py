@@ -115,18 +115,19 @@ def shop(s):
     s.add(
         "ShopCamera",
         parent=root,
-        position=[sx + 0.0, 1.35, sz - 5.6],
-        rotation=[6, 0, 0],
+        position=[sx + 0.0, 1.25, sz - 5.6],
+        rotation=[5, 0, 0],
         components=[{"type": "Camera", "fields": {"fieldOfView": 36, "depth": 1, "backgroundColor": [0.23, 0.2, 0.45, 1]}}],
     )
     stand = s.add("Stand", parent=root, position=[sx, 0, sz])
-    s.add("Pedestal", parent=stand, position=[0, -0.15, 0], scale=[1.6, 0.3, 1.6], components=[{"type": "MeshRenderer", "fields": {"mesh": "Cylinder", "material": "ShopPedestal"}}])
+    s.add("Pedestal", parent=stand, position=[0, -0.15, 0], scale=[1.6, 0.15, 1.6], components=[{"type": "MeshRenderer", "fields": {"mesh": "Cylinder", "material": "ShopPedestal"}}])
     s.add("Backdrop", parent=stand, position=[0, 1.5, 3], scale=[14, 7, 0.2], components=[{"type": "MeshRenderer", "fields": {"mesh": "Cube", "material": "ShopBackdrop"}}])
     s.add("StandFloor", parent=stand, position=[0, -0.35, 0], scale=[14, 0.1, 10], components=[{"type": "MeshRenderer", "fields": {"mesh": "Cube", "material": "ShopFloor"}}])
     holder = s.add("ItemHolder", parent=stand, rotation=[0, 180, 0])
 
     ui = s.add("ShopCanvas", parent=root, components=[{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 10}}])
-    label(s, "Title", ui, (0.5, 1), (0, -56), (800, 70), "CHOOSE YOUR FIGHTER", 46, GOLD)
+    label(s, "Title", ui, (0.5, 1), (0, -50), (800, 60), "CHOOSE YOUR FIGHTER", 40, GOLD)
+    name = label(s, "CharacterName", ui, (0.5, 1), (0, -100), (600, 50), "", 34)
     purse = panel(s, "Purse", ui, (1, 1), (-150, -52), (250, 76), NAVY)
     _, currency = coin_amount(s, "Balance", purse, (0.5, 0.5), (0, 0), "0", 40, width=210)
     prev = button(s, "PrevButton", ui, (0, 0.5), (150, 30), (120, 120), BLUE, icon_sprite="UI/Icon_ArrowLeft", icon_size=64, round_=True)
@@ -139,9 +140,9 @@ def shop(s):
         active=False,
         components=[rect((0.5, 0), (0, 100), (360, 110)), image(rounded(360, 110), ORANGE), {"type": "Button", "fields": {"colors": {"disabledColor": [0.55, 0.55, 0.6, 0.45]}}}],
     )
-    label(s, "Price", buy, (0.5, 0.5), (34, -12), (200, 60), "0", 48, alignment=3, pivot=(0, 0.5))
-    icon(s, "Coin", buy, (0.5, 0.5), (2, -12), 50, "UI/Coin")
-    label(s, "Caption", buy, (0.5, 0.5), (0, 30), (300, 30), "UNLOCK", 26, (1, 1, 1, 0.9))
+    label(s, "Price", buy, (0.5, 0.5), (34, -16), (200, 56), "0", 46, alignment=3, pivot=(0, 0.5))
+    icon(s, "Coin", buy, (0.5, 0.5), (4, -16), 46, "UI/Coin")
+    label(s, "Caption", buy, (0.5, 0.5), (14, 32), (300, 28), "UNLOCK", 24, (1, 1, 1, 0.9))
     icon(s, "Lock", buy, (0, 0.5), (56, 0), 56, "UI/Icon_Lock")
     label(s, "Hint", ui, (0.5, 0), (0, 22), (900, 30), "Swipe or use the arrows to browse", 22, (1, 1, 1, 0.7))
 
@@ -153,6 +154,7 @@ def shop(s):
                 "type": "ShopManager",
                 "fields": {
                     "currencyText": currency,
+                    "characterNameText": name,
                     "nextBtn": nxt,
                     "prevBtn": prev,
                     "buyBtn": buy,

@@ -415,6 +415,158 @@ def game3():
     return s
 
 
+# ---- surroundings: sky, sea, the rock under the arena, far islands ---------------------------
+# Decoration only: no colliders, no tags, no shadows (the shadow map stays fitted to the arena).
+
+SEA_LEVEL = -5.0
+
+
+def island_rock_mesh(path, sides=14, seed=7):
+    """A faceted rock tapering down from a squarish unit footprint (|x|, |z| <= 0.5 at y = 0) to
+    a point at y = -1, with a flat top: the underside of an island. Vertices are not shared
+    between faces, so the computed normals keep every facet flat."""
+    import random
+
+    rnd = random.Random(seed)
+    rings = [(0.0, 0.5, 0.0), (-0.12, 0.5, 0.02), (-0.4, 0.42, 0.05), (-0.7, 0.26, 0.06), (-0.9, 0.1, 0.04)]
+    pts = []
+    for y, r, jitter in rings:
+        ring = []
+        for i in range(sides):
+            a = 2 * math.pi * (i + 0.5) / sides
+            c, s = math.cos(a), math.sin(a)
+            # A superellipse fills the square footprint of the slab above.
+            k = (abs(c) ** 4 + abs(s) ** 4) ** -0.25
+            rr = r * k * (1 - jitter * rnd.random())
+            ring.append((rr * c, y - jitter * rnd.random() * 0.5 if y < 0 else 0.0, rr * s))
+        pts.append(ring)
+    tip = (0.02, -1.0, -0.03)
+    tris = []
+    for a, b in zip(pts, pts[1:]):
+        for i in range(sides):
+            j = (i + 1) % sides
+            tris += [(a[i], b[i], b[j]), (a[i], b[j], a[j])]
+    last = pts[-1]
+    for i in range(sides):
+        tris.append((last[i], tip, last[(i + 1) % sides]))
+    for i in range(sides):  # the top cap, hidden under the slab
+        tris.append(((0.0, 0.0, 0.0), pts[0][(i + 1) % sides], pts[0][i]))
+    verts, idx = [], []
+    for t in tris:
+        a, b, c = t
+        # Clockwise seen from outside: cross(b - a, c - a) points away from the rock's axis
+        # (or up, for the cap).
+        ab = [b[k] - a[k] for k in range(3)]
+        ac = [c[k] - a[k] for k in range(3)]
+        n = (ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2], ab[0] * ac[1] - ab[1] * ac[0])
+        mid = [(a[k] + b[k] + c[k]) / 3 for k in range(3)]
+        out = (mid[0], 0.0 if mid[1] < -1e-6 or abs(n[1]) < 1e-6 else 1.0, mid[2])
+        if a[1] == b[1] == c[1] == 0.0:
+            out = (0.0, 1.0, 0.0)
+        if n[0] * out[0] + n[1] * out[1] + n[2] * out[2] < 0:
+            b, c = c, b
+        base = len(verts) // 3
+        for p in (a, b, c):
+            verts += [round(p[0], 4), round(p[1], 4), round(p[2], 4)]
+        idx += [base, base + 1, base + 2]
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump({"vertices": verts, "indices": idx}, f, separators=(",", ":"))
+        f.write("\n")
+
+
+def decor(scene, name, mesh, material, position, scale, rotation=None, parent=0):
+    kw = {"position": [round(v, 3) for v in position], "scale": [round(v, 3) for v in scale]}
+    if rotation:
+        kw["rotation"] = rotation
+    return scene.add(
+        name,
+        parent=parent,
+        components=[
+            {
+                "type": "MeshRenderer",
+                "fields": {"mesh": mesh, "material": material, "castShadows": False, "receiveShadows": False},
+            }
+        ],
+        **kw
+    )
+
+
+def surroundings(scene):
+    """What lies around and below the arena: a sky with a horizon haze, the sea far below, a
+    rocky underside beneath each floor slab (not under bridges or ramps), and a ring of far
+    islands with beaches and trees."""
+    import random
+
+    scene.add(
+        "Sky",
+        components=[
+            {
+                "type": "Sky",
+                "fields": {
+                    "zenith": [0.22, 0.48, 0.86, 1],
+                    "horizon": [0.76, 0.87, 0.95, 1],
+                    "below": [0.05, 0.3, 0.42, 1],
+                    "fogStart": 30,
+                    "fogEnd": 170,
+                    "fogStrength": 0.8,
+                },
+            }
+        ],
+    )
+    root = scene.add("Surroundings")
+    sea_level = SEA_LEVEL
+    water = next(
+        (o for o in scene.objects if any(c["type"] == "WaterSurface" for c in o.get("components", []))), None
+    )
+    if water:
+        # The arena's own (deadly) water: the sea lies at its level and draws it, so the two
+        # read as one sea without a seam; its collider stays as it is.
+        t = next(c for c in water["components"] if c["type"] == "BoxCollider")["fields"]["size"][1]
+        sea_level = water["position"][1] + t / 2
+        scene.objects = [m for m in scene.objects if m.get("parent") != water["id"]]
+    decor(scene, "Sea", "Plane", "Sea", (0, sea_level, 0), (60, 1, 60), parent=root)
+    # Rock under every flat floor slab.
+    for o in list(scene.objects):
+        if o.get("tag") != "Ground" or o.get("rotation"):
+            continue
+        col = next((c for c in o.get("components", []) if c["type"] == "BoxCollider"), None)
+        mesh = next((m for m in scene.objects if m.get("parent") == o["id"]), None)
+        if not col or not mesh:
+            continue
+        material = mesh["components"][0]["fields"].get("material")
+        if material == "Wood":
+            continue
+        w, t, d = col["fields"]["size"]
+        x, y, z = o["position"]
+        bottom = y - t / 2
+        depth = bottom - sea_level + 1.5
+        decor(scene, o["name"] + "Rock", "IslandRock", "CliffRock", (x, bottom + 0.02, z), (w * 0.98, depth, d * 0.98),
+              parent=root)
+    # Far islands: most of them ahead of the camera, where they show above the sea.
+    rnd = random.Random(5)
+    # Far enough out to leave the arena room, near enough to show at the top of the view (the
+    # cameras look down at 45 degrees from about 12 m up: the top of the view meets a higher sea
+    # nearer).
+    reach = max(30.0, (12.0 - sea_level) / math.tan(math.radians(21)) - 10.0)
+    for i in range(9):
+        a = math.radians(-75 + i * 150 / 8 + rnd.uniform(-6, 6))
+        dist = rnd.uniform(0.95, 1.6) * reach
+        x, z = math.sin(a) * dist, math.cos(a) * dist
+        w, d = rnd.uniform(9, 18), rnd.uniform(8, 15)
+        h = rnd.uniform(2.0, 5.0)
+        isle = scene.add("FarIsland%d" % i, parent=root, position=[round(x, 2), sea_level, round(z, 2)],
+                         rotation=[0, round(rnd.uniform(0, 360), 1), 0])
+        decor(scene, "Beach", "Cylinder", "Sand", (0, 0.05, 0), (w * 1.18, 0.1, d * 1.18), parent=isle)
+        decor(scene, "Hill", "Sphere", "FarGrass", (0, 0, 0), (w, h * 2, d), parent=isle)
+        for k in range(rnd.randint(1, 3)):
+            tx, tz = rnd.uniform(-0.3, 0.3) * w, rnd.uniform(-0.3, 0.3) * d
+            ty = h * 0.55
+            tree = scene.add("Tree%d" % k, parent=isle, position=[round(tx, 2), round(ty, 2), round(tz, 2)])
+            decor(scene, "Trunk", "Cylinder", "Bark", (0, 1.2, 0), (0.5, 1.2, 0.5), parent=tree)
+            decor(scene, "Crown", "Sphere", "Leaves", (0, 3.2, 0), (2.6, 2.4, 2.6), parent=tree)
+
+
 def circle_png(path, n=128):
     """A white disc with a one-pixel soft edge on a transparent square: the HUD's round controls."""
     rows = b""
@@ -437,9 +589,12 @@ def circle_png(path, n=128):
 
 def main():
     circle_png(os.path.join(ROOT, "assets", "textures", "UI", "Circle.png"))
+    island_rock_mesh(os.path.join(ROOT, "assets", "meshes", "IslandRock.json"))
     out = os.path.join(ROOT, "assets", "scenes")
     for i, make in enumerate([game0, game1, game2, game3]):
-        make().dump(os.path.join(out, "Game_%d.json" % i))
+        scene = make()
+        surroundings(scene)
+        scene.dump(os.path.join(out, "Game_%d.json" % i))
     # The start scene (build index 0, what the game opens) and the build list.
     start = loop_scenes.start(Scene)
     pool_manager(start)

@@ -85,12 +85,32 @@ TEST_F(GameLoopTest, TheWrapperCallsOnStartAndThenLoadsByNameOrBuildIndex) {
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Game_2");
 }
 
+TEST_F(GameLoopTest, APinnedArenaKeepsEveryRoundThereAndAnUnpinnedLoopNeverRepeatsOne) {
+    for (const std::string pinned : {"Game_2", ""}) {
+        testing_support::DataDirScope data;
+        World w;
+        Physics::ResetSettings();
+        Random::InitState(11);
+        UI::lastLevel = -1;
+        UI::pinnedScene = pinned;
+        std::vector<std::string> scenes;
+        ASSERT_TRUE(
+            MatchRunner::PlayLoop("Start", 3, [&](const MatchResult& r) { scenes.push_back(r.scene); }));
+        ASSERT_EQ(scenes.size(), 3u);
+        for (size_t i = 0; i < scenes.size(); ++i) {
+            if (!pinned.empty()) EXPECT_EQ(scenes[i], pinned);
+            if (pinned.empty() && i > 0) EXPECT_NE(scenes[i], scenes[i - 1]);
+        }
+    }
+    UI::pinnedScene.clear();
+}
+
 // Two rounds in one process: the second shop shows what the first paid, and the bot buys the next
 // character with it. The balance starts one coin short of that character, so any coins from the
 // first round pay for it; a seed whose first round earns nothing is passed over.
 TEST_F(GameLoopTest, TwoRoundsTheSecondShopShowsTheFirstRoundsCoinsAndSpendsThem) {
     bool checked = false;
-    for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+    for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
         testing_support::DataDirScope data;
         World w;
         Physics::ResetSettings();

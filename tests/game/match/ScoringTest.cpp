@@ -185,6 +185,21 @@ TEST_F(ScoringTest, ThePodiumShowsTheBestThreeInCapitalsPosedByPlaceInTheirOwnSk
     EXPECT_EQ(ResultManager::PlaceLabel(2), "3rd");
 }
 
+TEST_F(ScoringTest, AColourChoiceReachesEveryNameTagWhileTheyAreEnabled) {
+    const Color pink(1, 0.4f, 0.7f, 1);
+    UI::onSelectedColor.Invoke(pink);
+    int tags = 0;
+    for (Identity* id : world.FindObjectsOfType<Identity>()) {
+        EXPECT_EQ(id->playerName->color, pink);
+        ++tags;
+    }
+    EXPECT_EQ(tags, 9);
+    Identity* first = world.FindObjectsOfType<Identity>().front();
+    first->SetEnabled(false);
+    UI::onSelectedColor.Invoke(Color(0, 0, 0, 1));
+    EXPECT_EQ(first->playerName->color, pink) << "not while disabled";
+}
+
 TEST_F(ScoringTest, MoveNextLoadsAnotherArenaEveryTimeAndTheButtonsCallIt) {
     UI::lastLevel = -1;
     std::set<std::string> seen;
