@@ -27,6 +27,10 @@ run() {
   BRAWL_NODE_MODULES="$BRAWL_WEB_CACHE/npm/node_modules" timeout 900 \
     node web/web-test.mjs "http://127.0.0.1:$port/" build-web/web-test.png tests/web/desktop_save $tool
 }
+# The browser build's navigation walks the agents where the desktop's does (to a centimetre).
+if [ -x build-test/tools/navcompare/navcompare ] && [ -f build-web/tools/navcompare/navcompare.js ]; then
+  bash scripts/web-navcompare.sh Game_3 0.01 >&2
+fi
 # A software GL on a shared machine can starve the page for a while; one more run, said aloud, tells
 # such a stall from a fault, which fails both.
 if out=$(run); then

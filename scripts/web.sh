@@ -14,7 +14,7 @@ dir=${BRAWL_WEB_DIR:-build-web} # another build folder, for example for a cold b
 emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DBRAWL_WEB_PREFIX="$cache/prefix" -DBRAWL_WEB_HEADERS="$cache/headers" >"$dir.configure.log" 2>&1 ||
   { cat "$dir.configure.log"; exit 1; }
-cmake --build "$dir" -j "${BRAWL_JOBS:-$(nproc)}" --target brawl
+cmake --build "$dir" -j "${BRAWL_JOBS:-$(nproc)}" --target brawl navcompare
 site="$dir/site"
 rm -rf "$site" && mkdir -p "$site"
 cp "$dir/app/brawl.js" "$dir/app/brawl.wasm" "$dir/app/brawl.data" "$site/"

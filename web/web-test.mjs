@@ -19,7 +19,8 @@ import { join } from 'node:path';
 const CDP = createRequire(join(process.env.BRAWL_NODE_MODULES || 'node_modules', 'x.js'))('chrome-remote-interface');
 const [url, shotPath, saveDir, savefileTool] = process.argv.slice(2);
 const shopFile = '(ShopManager+Data).ea';
-const W = 844, H = 390, DPR = 3;
+// A phone in landscape; BRAWL_WEB_TEST_SIZE=WxHxDPR measures another screen (1280x720x1: the desktop's).
+const [W, H, DPR] = (process.env.BRAWL_WEB_TEST_SIZE || '844x390x3').split('x').map(Number);
 const chromiumPath = process.env.BRAWL_CHROMIUM || '/usr/bin/chromium';
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const log = (m) => process.stderr.write(`web-test: ${m}\n`);
