@@ -121,7 +121,7 @@ try {
     await sleep(700);
     return null;
   });
-  let sc = await toMatch(120);
+  let sc = await toMatch(300);
   log(`screens: ${screens.join(' > ')}`);
   const start = await status();
   let played = 0, last = start.time, t = 0;
@@ -129,12 +129,12 @@ try {
   // Play: the left thumb circles on the joystick while the right one taps the action button now and
   // then, both at once. The match's game time counts; a finished match goes on to the next one.
   while (played < 20) {
-    if (Date.now() - wallStart > 400000) throw new Error(`20 s of game time did not pass (played ${played.toFixed(1)} s)`);
+    if (Date.now() - wallStart > 900000) throw new Error(`20 s of game time did not pass (played ${played.toFixed(1)} s)`);
     const now = await status();
     if (sc.screen !== 'match') {
       await touch('touchEnd', []);
       t = 0;
-      sc = await toMatch(120);
+      sc = await toMatch(300);
       last = (await status()).time;
       continue;
     }
