@@ -58,6 +58,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             if (!number(o.frames, 0)) return std::nullopt;
         } else if (a == "--seed") {
             if (!number(o.seed, 0)) return std::nullopt;
+            o.seedGiven = true;
         } else if (a == "--matches") {
             if (!number(n, 1)) return std::nullopt;
             o.matches = static_cast<int>(n);

@@ -219,6 +219,7 @@ void PhysicsSystem::Resolve() {
         s.angularDrag = b->angularDrag_;
         s.freezeRotation = b->constraints_ == RigidbodyConstraints::FreezeRotation;
         s.simulated = b->simulated_;
+        s.friction = b->friction_;
         b->body_ = world_.CreateBody(s, b);
         b->seenVersion_ = b->transform().version();
         jointsPending_ = true;

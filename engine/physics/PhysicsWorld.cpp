@@ -529,6 +529,7 @@ PhysicsBody* PhysicsWorld::CreateBody(const BodySettings& settings, void* user) 
     btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, b->placeholder.get(),
                                                   btVector3(0.1f, 0.1f, 0.1f));
     b->rb = std::make_unique<btRigidBody>(info);
+    b->rb->setFriction(std::max(0.f, settings.friction));
     b->rb->setUserPointer(b.get());
     b->rb->setUserIndex(kBodyTag);
     PhysicsBody* raw = b.get();
@@ -644,6 +645,11 @@ void PhysicsWorld::SetDrag(PhysicsBody* body, float drag) {
 void PhysicsWorld::SetAngularDrag(PhysicsBody* body, float drag) {
     body->s.angularDrag = std::max(0.f, drag);
     impl_->ApplyDamping(*body);
+}
+
+void PhysicsWorld::SetFriction(PhysicsBody* body, float friction) {
+    body->s.friction = std::max(0.f, friction);
+    body->rb->setFriction(body->s.friction);
 }
 
 void PhysicsWorld::SetFreezeRotation(PhysicsBody* body, bool freeze) {

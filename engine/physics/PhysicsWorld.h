@@ -68,6 +68,7 @@ public:
     void SetUseGravity(PhysicsBody* body, bool useGravity);
     void SetDrag(PhysicsBody* body, float drag);
     void SetAngularDrag(PhysicsBody* body, float drag);
+    void SetFriction(PhysicsBody* body, float friction);
     void SetFreezeRotation(PhysicsBody* body, bool freeze);
     /// False takes the body, its shapes and its joints out of the world (no collisions, queries or
     /// contacts) while keeping all their settings; true puts them back.

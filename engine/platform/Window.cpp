@@ -1,8 +1,5 @@
 #include "engine/platform/Window.h"
 
-#include "engine/core/Application.h"
-#include "engine/ui/Canvas.h"
-
 #include <SDL.h>
 
 #include <cstdlib>
@@ -11,11 +8,6 @@
 #endif
 
 namespace engine {
-
-void SetScreenPixels(int width, int height) {
-    Application::SetScreenSize(width, height);
-    ui::Canvas::SetScreenSize(Vec2(float(width), float(height)));
-}
 
 Window::~Window() {
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));

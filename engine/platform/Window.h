@@ -5,9 +5,6 @@
 
 namespace engine {
 
-/// Tells the engine the size of the picture in pixels: the cameras and the screen-space UI follow it.
-void SetScreenPixels(int width, int height);
-
 class Window {
 public:
     ~Window();

@@ -14,6 +14,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -47,6 +48,12 @@ struct WebRun {
 };
 
 WebRun* gRun = nullptr;
+
+// The picture's size in pixels, for the cameras and the screen-space UI.
+void SetScreenPixels(int w, int h) {
+    Application::SetScreenSize(w, h);
+    ui::Canvas::SetScreenSize(Vec2(float(w), float(h)));
+}
 
 // The canvas follows the page's size (it is styled to fill it); the drawable is that times the
 // device pixel ratio, which SDL applies for a high-DPI window.
