@@ -6,8 +6,13 @@
 
 namespace engine {
 
+void AppEvents::SetPaused(bool paused) {
+    hidden_ = paused;
+    Update();
+}
+
 void AppEvents::Update() {
-    const bool paused = minimised_ || unfocused_;
+    const bool paused = minimised_ || unfocused_ || hidden_;
     if (paused == paused_) return;
     paused_ = paused;
     Application::NotifyPause(paused);

@@ -13,12 +13,15 @@ public:
     /// Interprets one event, raising Application's pause notifications as the state changes.
     Action Handle(const SDL_Event& event);
     bool paused() const { return paused_; }
+    /// Pauses or resumes from outside the window's events (the browser page's visibility).
+    void SetPaused(bool paused);
 
 private:
     void Update();
     bool paused_ = false;
     bool minimised_ = false; // minimised, hidden or in the background
     bool unfocused_ = false; // another window has the focus
+    bool hidden_ = false;    // paused from outside (SetPaused)
 };
 
 } // namespace engine
