@@ -10,7 +10,8 @@
 //    is in the world exactly while the game's ragdoll is, entering where the game's lies and moving
 //    as it moves; its crowd holds an agent exactly while the game's crowd holds one (none for the
 //    player, none while down), asked to walk where the game's is asked. Kinematic roots follow
-//    their agents and turn towards where they walk as the game's agents turn them. What the floor
+//    their agents and turn towards where they walk as the game's agents turn them. The arena's
+//    hazard props (a kinematic trigger sphere on an agent) are held the same way. What the floor
 //    takes from the game is read outside the timed frames; applying it is timed.
 //  - the previous floor, for comparison: its own flat arena, the fighters mirrored by their state
 //    (a state other than Default counts as down), agents for all fighters walking to random points.
@@ -37,6 +38,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "game/Registration.h"
 #include "game/control/CameraController.h"
@@ -188,6 +190,13 @@ void ReadGame(GameMatch& game, std::vector<FighterView>& views) {
     }
 }
 
+// The arena's other bodies that walk the navmesh (hazard props: a kinematic trigger sphere carried
+// by an agent), as the floor takes them from the game.
+struct PropView {
+    bool bodyIn = false, agentIn = false, following = false;
+    Vec3 destination{0};
+};
+
 // ---- the honest floor: bare Bullet and a Detour crowd holding what the game's hold ---------------
 
 // The rig a fighter was built from: its character template's look, known by its price.
@@ -229,6 +238,20 @@ struct HonestFloor {
     std::vector<Fighter> fighters;
     // The game's view of the last frame, applied at the start of the next floor frame.
     std::vector<FighterView> views;
+    struct Prop {
+        Ref<NavAgent> game;
+        btRigidBody* body = nullptr;
+        bool bodyIn = false;
+        int agent = -1;
+        bool moving = false;
+        Vec3 requested{0};
+        Quat facing{1, 0, 0, 0};
+        NavAgentParams params;
+        float angularSpeed = 0, baseOffset = 0;
+        int group = 0, mask = 0;
+    };
+    std::vector<Prop> props;
+    std::vector<PropView> propViews;
     double accumulator = 0;
     // Bodies and agents held, summed over frames (a check that both worlds hold the same).
     double bodyFrames = 0, agentFrames = 0;
@@ -269,6 +292,46 @@ struct HonestFloor {
                 d.angularSpeed = a->angularSpeed;
             }
             d.facing = views[i].root.rotation;
+        }
+        // Hazard props: every agent that is not a fighter's, with the trigger sphere of its body.
+        for (NavAgent* a : game.world.FindObjectsOfType<NavAgent>(true)) {
+            if (a->GetComponent<Interactive>()) continue;
+            const SphereCollider* c = a->GetComponent<SphereCollider>();
+            if (!c || !a->GetComponent<RigidBody>()) continue;
+            Prop p;
+            p.game = a;
+            p.params = {a->radius, a->height, a->speed, a->acceleration, a->obstacleAvoidance};
+            p.angularSpeed = a->angularSpeed;
+            p.baseOffset = a->baseOffset;
+            p.facing = a->transform().rotation();
+            const Vec3 scale = a->transform().lossyScale();
+            shapes.push_back(
+                std::make_unique<btSphereShape>(c->radius() * std::max({scale.x, scale.y, scale.z})));
+            p.body = Body(shapes.back().get(), 0,
+                          btTransform(bare::Bt(p.facing), bare::Bt(a->transform().position())));
+            p.body->setCollisionFlags(p.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                      (c->isTrigger() ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+            p.body->setActivationState(DISABLE_DEACTIVATION);
+            const int layer = a->object().layer;
+            p.group = 1 << layer;
+            p.mask = static_cast<int>(Physics::collisionMatrix()[layer]);
+            props.push_back(std::move(p));
+        }
+        ReadProps();
+    }
+
+    // Untimed: which props the game's world and crowd hold, and where their agents are asked to go.
+    void ReadProps() {
+        PhysicsWorld& physics = PhysicsSystem::Get().world();
+        propViews.resize(props.size());
+        for (size_t i = 0; i < props.size(); ++i) {
+            PropView& v = propViews[i];
+            const NavAgent* a = props[i].game.get();
+            const RigidBody* rb = a ? a->GetComponent<RigidBody>() : nullptr;
+            v.bodyIn = rb && physics.InWorld(rb->handle());
+            v.agentIn = a && a->isActiveAndEnabled() && a->crowdSlot() >= 0;
+            v.following = v.agentIn && a->following();
+            if (a) v.destination = a->destination();
         }
     }
 
@@ -430,8 +493,52 @@ struct HonestFloor {
                 d.root->activate(true);
             }
         }
+        for (size_t i = 0; i < props.size(); ++i) {
+            Prop& p = props[i];
+            const PropView& v = propViews[i];
+            if (v.bodyIn != p.bodyIn) {
+                if (v.bodyIn)
+                    world.addRigidBody(p.body, p.group, p.mask);
+                else
+                    world.removeRigidBody(p.body);
+                p.bodyIn = v.bodyIn;
+            }
+            if (!nav) continue;
+            if (!v.agentIn) {
+                if (p.agent >= 0) nav->RemoveAgent(p.agent);
+                p.agent = -1;
+                p.moving = false;
+                continue;
+            }
+            if (p.agent < 0) {
+                const btVector3 at = p.body->getWorldTransform().getOrigin();
+                p.agent = nav->AddAgent(Vec3(at.x(), at.y() - p.baseOffset, at.z()), p.params);
+                p.moving = false;
+                if (p.agent < 0) continue;
+            }
+            if (v.following && (!p.moving || glm::length(v.destination - p.requested) > 1e-3f)) {
+                p.moving = nav->RequestMove(p.agent, v.destination);
+                p.requested = v.destination;
+            } else if (!v.following && p.moving) {
+                nav->Halt(p.agent);
+                p.moving = false;
+            }
+        }
         if (nav) {
             nav->Update(kFrame);
+            for (Prop& p : props) {
+                if (p.agent < 0 || !p.bodyIn) continue;
+                const NavAgentState st = nav->AgentState(p.agent);
+                const float flat = std::sqrt(st.velocity.x * st.velocity.x + st.velocity.z * st.velocity.z);
+                if (flat > 0.05f) {
+                    const Quat target = math::LookRotation(Vec3(st.velocity.x, 0, st.velocity.z));
+                    const float angle = math::Angle(p.facing, target), step = p.angularSpeed * kFrame;
+                    if (angle > 1e-3f)
+                        p.facing = step >= angle ? target : math::Slerp(p.facing, target, step / angle);
+                }
+                p.body->setWorldTransform(
+                    btTransform(bare::Bt(p.facing), bare::Bt(st.position + Vec3(0, p.baseOffset, 0))));
+            }
             for (Fighter& d : fighters) {
                 if (d.agent < 0 || !d.rootIn || !d.rootKinematic) continue;
                 const NavAgentState st = nav->AgentState(d.agent);
@@ -459,6 +566,10 @@ struct HonestFloor {
         for (const Fighter& d : fighters) {
             bodyFrames += (d.rootIn ? 1 : 0) + (d.ragdollIn ? d.bones.size() : 0);
             agentFrames += d.agent >= 0;
+        }
+        for (const Prop& p : props) {
+            bodyFrames += p.bodyIn;
+            agentFrames += p.agent >= 0;
         }
     }
 };
@@ -736,6 +847,7 @@ void BM_MatchFrame(benchmark::State& state) {
         for (int f = 0; f < frames && !game.Finished(); ++f) {
             // Untimed: both floors take the game's last frame (the honest one applies it in its frame).
             ReadGame(game, floor.views);
+            floor.ReadProps();
             previous.Mirror(game.DownFlags());
             // The three frames in turn, each first and last as often, so that drift cancels.
             for (int k = 0; k < 3; ++k) {
@@ -762,6 +874,8 @@ void BM_MatchFrame(benchmark::State& state) {
                 if (const NavAgent* a = fighter ? fighter->GetComponent<NavAgent>() : nullptr;
                     a && a->isActiveAndEnabled() && a->crowdSlot() >= 0)
                     gameAgents += 1;
+            for (const PropView& v : floor.propViews) // read from the game's hazard agents
+                gameAgents += v.agentIn;
         }
         floorBodies += floor.bodyFrames;
         floorAgents += floor.agentFrames;
@@ -809,7 +923,7 @@ void BM_HeadlessMatch(benchmark::State& state) {
         World world;
         Physics::ResetSettings();
         RegisterAllComponents();
-        Random::InitState(5); // a seed whose match lasts: a victory after about 90 s
+        Random::InitState(1); // a seed whose match lasts: a victory after about a minute
         MatchResult r;
         const auto t0 = std::chrono::steady_clock::now();
         const bool ok = MatchRunner::Play("Game_0", r);
