@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/AppOptions.h"
+#include "game/shop/ShopManagerData.h"
 #include "game/match/ScreenBot.h"
 #include "game/match/UI.h"
 #include "vesk/debug/GizmosSimulator.h"
@@ -37,5 +38,6 @@ int RunWindowedApp(const Options& options) {
         if (bot) ScreenBot::Spawn();
         return true;
     };
+    app.balance = [] { return long(ShopManager::Data::instance().currency()); };
     return engine::RunWindowed(app);
 }

@@ -1,7 +1,18 @@
 # Third-party libraries, all from Debian packages (see scripts/setup.sh).
+if(EMSCRIPTEN)
+  # The browser build: the same libraries compiled for wasm (scripts/web.sh).
+  include(cmake/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(OpenSSL REQUIRED)
+# The save files' cipher: OpenSSL, and mbedtls (the web build's) for the tests that show both agree.
+find_path(MBEDTLS_INCLUDE_DIR mbedtls/aes.h REQUIRED)
+find_library(MBEDCRYPTO_LIB mbedcrypto REQUIRED)
+add_library(brawl_crypto INTERFACE)
+target_include_directories(brawl_crypto SYSTEM INTERFACE ${MBEDTLS_INCLUDE_DIR})
+target_link_libraries(brawl_crypto INTERFACE OpenSSL::Crypto ${MBEDCRYPTO_LIB})
 find_package(nlohmann_json 3 REQUIRED)
 find_package(glm REQUIRED)
 find_package(SDL2 REQUIRED)
@@ -24,3 +35,9 @@ target_include_directories(stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
 
 find_package(GTest)
 find_package(benchmark)
+
+# {fmt}, header-only, where the bytes written must not depend on the standard library's formatting.
+find_path(FMT_INCLUDE_DIR fmt/format.h REQUIRED)
+add_library(brawl_fmt INTERFACE)
+target_include_directories(brawl_fmt SYSTEM INTERFACE ${FMT_INCLUDE_DIR})
+target_compile_definitions(brawl_fmt INTERFACE FMT_HEADER_ONLY=1)

@@ -1,9 +1,10 @@
 #include "engine/anim/AnimationClip.h"
 
+#include "engine/core/Portability.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -123,7 +124,7 @@ namespace {
 // so their sum is +0 too; the values held outside the keys are the keys' own.
 bool IsZero(const AnimationCurve& c) {
     for (const Keyframe& k : c.keys()) {
-        if (std::bit_cast<uint32_t>(k.value) != 0) return false;
+        if (engine::BitCast<uint32_t>(k.value) != 0) return false;
         for (float tangent : {k.inTangent, k.outTangent})
             if (tangent != 0 && !std::isinf(tangent)) return false;
     }
@@ -165,7 +166,7 @@ float AnimationClip::LocalTime(float time) const {
 // that involves a zero is a signed zero, which leaves a nonzero sum unchanged, and a sum of zeros
 // less a nonzero product is exactly its negation. What remains is the closed form below, bit for bit.
 Quat SparseEuler(const Vec3& d) {
-    auto isZero = [](float v) { return std::bit_cast<uint32_t>(v) == 0u; };
+    auto isZero = [](float v) { return engine::BitCast<uint32_t>(v) == 0u; };
     const bool zx = isZero(d.x), zy = isZero(d.y), zz = isZero(d.z);
     const int zeros = int(zx) + int(zy) + int(zz);
     if (zeros == 0 || zeros == 3 || !std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.z))

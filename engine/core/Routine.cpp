@@ -10,16 +10,33 @@ namespace engine {
 
 // --- coroutine plumbing -------------------------------------------------------------------------
 
-std::coroutine_handle<>
+namespace {
+// Hands control to `next`: returned for the compiler to jump to, or left for the scheduler's loop.
+RoutineTransfer TransferTo(RoutineState* state, std::coroutine_handle<> next) noexcept {
+#if BRAWL_SYMMETRIC_TRANSFER
+    (void)state;
+    return next;
+#else
+    if (state)
+        state->transfer = true;
+    else
+        next.resume();
+#endif
+}
+} // namespace
+
+RoutineTransfer
 Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
     auto& p = h.promise();
     if (p.parent) {
         // Back to the routine that awaited this one.
         if (p.state) p.state->leaf = p.parent;
-        return p.parent;
+        return TransferTo(p.state, p.parent);
     }
     if (p.state) p.state->done = true;
+#if BRAWL_SYMMETRIC_TRANSFER
     return std::noop_coroutine();
+#endif
 }
 
 void Routine::promise_type::unhandled_exception() {
@@ -32,12 +49,12 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-std::coroutine_handle<> Routine::Nest(Handle parent) noexcept {
+RoutineTransfer Routine::Nest(Handle parent) noexcept {
     auto& child = handle_.promise();
     child.parent = parent;
     child.state = parent.promise().state;
     if (child.state) child.state->leaf = handle_;
-    return handle_;
+    return TransferTo(child.state, handle_);
 }
 
 namespace detail {
@@ -112,6 +129,12 @@ void RoutineScheduler::Resume(RoutineState& s) {
     s.wait = {};
     ++s.executing;
     s.leaf.resume();
+    // Without symmetric transfer a routine that starts a child or ends into its parent leaves the
+    // next one to run here.
+    while (s.transfer) {
+        s.transfer = false;
+        s.leaf.resume();
+    }
     --s.executing;
     if (s.done) Finish(s);
     if (s.cancelled) needsSweep_ = true;

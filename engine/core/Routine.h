@@ -13,7 +13,7 @@
 //
 // A started routine runs at once up to its first wait. It is stopped (its frame destroyed, never
 // resumed again) when its host's object is deactivated or destroyed, or on StopCoroutine.
-#include <coroutine>
+#include "engine/core/Portability.h"
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -23,6 +23,14 @@ namespace engine {
 
 class Behaviour;
 struct RoutineState;
+
+/// What await_suspend gives back when control moves to another routine: the routine to run next, or
+/// nothing where the scheduler runs it (BRAWL_SYMMETRIC_TRANSFER, see Portability.h).
+#if BRAWL_SYMMETRIC_TRANSFER
+using RoutineTransfer = std::coroutine_handle<>;
+#else
+using RoutineTransfer = void;
+#endif
 
 enum class WaitKind : uint8_t { None, NextFrame, GameSeconds, RealSeconds, EndOfFrame, Until, While };
 
@@ -45,7 +53,7 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            RoutineTransfer await_suspend(std::coroutine_handle<promise_type> h) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
@@ -69,7 +77,7 @@ public:
     // Awaiting a routine runs it as a child of the awaiting one.
     bool await_ready() const noexcept { return !handle_ || handle_.done(); }
     template <class P>
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> awaiting) noexcept {
+    RoutineTransfer await_suspend(std::coroutine_handle<P> awaiting) noexcept {
         return Nest(Handle::from_address(awaiting.address()));
     }
     void await_resume() const {}
@@ -78,7 +86,7 @@ public:
     bool valid() const { return static_cast<bool>(handle_); }
 
 private:
-    std::coroutine_handle<> Nest(Handle parent) noexcept;
+    RoutineTransfer Nest(Handle parent) noexcept;
     void Reset() {
         if (handle_) handle_.destroy();
         handle_ = {};

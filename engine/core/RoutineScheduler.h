@@ -20,7 +20,8 @@ struct RoutineState {
     bool suspendedAtEndOfFrame = false;
     bool done = false;
     bool cancelled = false;
-    int executing = 0; // > 0 while some routine of this chain runs
+    int executing = 0;     // > 0 while some routine of this chain runs
+    bool transfer = false; // the leaf is to run next (where there is no symmetric transfer)
 };
 
 class RoutineScheduler {

@@ -12,9 +12,10 @@ public:
     /// Interprets one event, raising Application's pause notifications as the state changes.
     Action Handle(const SDL_Event& event);
     bool paused() const { return paused_; }
+    /// Pauses or resumes from outside the window's events (the browser page's visibility).
+    void SetPaused(bool paused);
 
 private:
-    void SetPaused(bool paused);
     bool paused_ = false;
 };
 

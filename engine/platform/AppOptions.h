@@ -18,6 +18,8 @@ struct AppOptions {
     /// Opens the first scene (the World exists and is current). False with a message: the run
     /// stops with that message and exit code 2.
     std::function<bool(std::string* error)> start;
+    /// The player's coin balance, for the browser page's status (web build); may be empty.
+    std::function<long()> balance;
 };
 
 /// Runs the game in a window until it is closed: the main loop at the target frame rate,

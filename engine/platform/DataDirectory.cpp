@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+extern "C" void brawl_web_persist(); // engine/platform/web/WebPage.js
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -53,6 +57,13 @@ std::string ResolveDataDirectory(const std::string& overrideDir, std::string* er
     }
     if (dir.back() != '/') dir += '/';
     return dir;
+}
+
+void DataDirectoryChanged() {
+#ifdef __EMSCRIPTEN__
+    // The page writes the in-memory directory back to IndexedDB (web/index.html); calls coalesce.
+    brawl_web_persist();
+#endif
 }
 
 } // namespace engine

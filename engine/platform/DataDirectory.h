@@ -9,4 +9,9 @@ namespace engine {
 /// `error` if it cannot be created or is not a writable directory.
 std::string ResolveDataDirectory(const std::string& overrideDir, std::string* error);
 
+/// Tells the platform that files in the data directory changed and should reach lasting storage: a
+/// no-op on the desktop (the writes are already flushed); in the browser it starts writing the
+/// directory back to IndexedDB.
+void DataDirectoryChanged();
+
 } // namespace engine

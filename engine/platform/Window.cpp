@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 namespace engine {
 
 Window::~Window() {
@@ -14,9 +19,23 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError();
         return nullptr;
     }
+#ifdef __EMSCRIPTEN__
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3); // WebGL 2: OpenGL ES 3.0
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    // The canvas multisamples itself (the renderer's own multisampled buffer cannot be blitted into
+    // it), on screens of less than two pixels per point: on denser ones the edges are fine without, and
+    // four samples of every one of a phone's seven million pixels cost more than they show.
+    // BRAWL_MSAA=0 turns it off everywhere.
+    const char* msaa = std::getenv("BRAWL_MSAA");
+    const bool antialias = (!msaa || std::atoi(msaa) > 1) && emscripten_get_device_pixel_ratio() < 2.0;
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, antialias ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, antialias ? 4 : 0);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -1,8 +1,9 @@
-// OpenGL 3.3 core back end over libepoxy and an SDL2 window.
+// OpenGL 3.3 core back end over libepoxy and an SDL2 window; OpenGL ES 3.0 (WebGL 2) in the browser.
 #include "engine/render/RenderBackend.h"
 
+#include "engine/render/GlApi.h"
+
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -11,9 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
 #include <malloc.h>
+#endif
 #include <unordered_map>
 #include <vector>
 
@@ -375,6 +378,7 @@ Color LinearColor(const Color& c, float scale = 1.f) {
 // loading a software GL again costs a noticeable pause, and leak checkers cannot name a
 // library that has been unloaded.
 void PinGlDriver() {
+#ifndef __EMSCRIPTEN__
     static bool pinned = false;
     if (pinned) return;
     pinned = true;
@@ -389,6 +393,7 @@ void PinGlDriver() {
             return 0;
         },
         nullptr);
+#endif
 }
 
 // ---- the back end ----------------------------------------------------------------------
@@ -425,6 +430,9 @@ public:
                         std::string("cannot create an OpenGL 3.3 core or ES 3.0 context: ") + SDL_GetError());
         SDL_GL_MakeCurrent(window, context_);
         PinGlDriver();
+#ifdef BRAWL_GLES
+        dialect_ = ShaderDialect::GlslEs300; // WebGL 2
+#else
         dialect_ = epoxy_is_desktop_gl() ? ShaderDialect::Glsl330 : ShaderDialect::GlslEs300;
         if (dialect_ == ShaderDialect::Glsl330 && epoxy_gl_version() < 33)
             return Fail(error,
@@ -432,6 +440,7 @@ public:
         if (dialect_ == ShaderDialect::GlslEs300 && epoxy_gl_version() < 30)
             return Fail(error,
                         "OpenGL ES 3.0 is required, the driver offers " + std::to_string(epoxy_gl_version()));
+#endif
         SDL_GL_SetSwapInterval(vsync ? 1 : 0);
         std::string err;
         if (!shaders_.Build(dialect_, err)) return Fail(error, err);
@@ -444,11 +453,13 @@ public:
         shadowSize_ = software_ ? 1024 : 2048;
         // The software GL allocates and frees large bin buffers every frame; keep freed memory
         // instead of handing it back to the system and faulting it in again (half its time).
+#ifndef __EMSCRIPTEN__
         if (software_) {
             mallopt(M_TRIM_THRESHOLD, 512 << 20);
             mallopt(M_TOP_PAD, 64 << 20);
             mallopt(M_MMAP_THRESHOLD, 256 << 20);
         }
+#endif
         // Multisampling: 4 samples where the driver has them; BRAWL_MSAA=N picks another count
         // (0 turns it off).
         GLint maxSamples = 0;
@@ -457,6 +468,11 @@ public:
         if (const char* env = std::getenv("BRAWL_MSAA")) want = std::atoi(env);
         samples_ = std::clamp(want, 0, int(maxSamples));
         if (samples_ == 1) samples_ = 0;
+#ifdef BRAWL_GLES
+        // WebGL blits a multisampled buffer only into one of the very same format, which the page's
+        // canvas need not have; the canvas multisamples itself instead (see engine/platform/Window.cpp).
+        samples_ = 0;
+#endif
 
         glGenTextures(1, &shadowTex_);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -720,7 +736,9 @@ private:
     }
 
     // Where the frame is drawn: the multisampled buffer, else the offscreen one or the window.
-    GLuint Target() const { return samples_ > 0 ? msaaFbo_ : (offscreen_ ? resolveFbo_ : 0); }
+    GLuint Target() const {
+        return samples_ > 0 ? msaaFbo_ : (offscreen_ ? resolveFbo_ : 0);
+    }
 
     // Copies the multisampled frame into the offscreen buffer or the window, once a frame.
     void Resolve() {
@@ -1176,6 +1194,9 @@ private:
 };
 
 void SetContextAttributes(bool es = false) {
+#ifdef BRAWL_GLES
+    es = true; // WebGL 2 is OpenGL ES 3.0
+#endif
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,

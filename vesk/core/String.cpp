@@ -3,6 +3,8 @@
 #include "vesk/core/FormatError.h"
 #include "vesk/core/Int.h"
 
+#include "engine/core/Portability.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -20,8 +22,7 @@ std::string numberText(F value, int maxExponent) {
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     if (value == 0) return "0"; // also for -0
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    std::string sci(buf, res.ptr);
+    std::string sci(buf, engine::ShortestScientific(buf, value));
     // sci looks like "-1.2345e+07"
     std::string sign;
     std::size_t pos = 0;

@@ -2,8 +2,6 @@
 
 #include "vesk/file/SaveFileError.h"
 
-#include <openssl/evp.h>
-
 namespace Vesk {
 
 namespace {
@@ -22,8 +20,18 @@ int ValueOf(char c) {
 std::string Base64::Encode(std::span<const std::uint8_t> bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3), '\0');
     if (bytes.empty()) return out;
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), int(bytes.size()));
-    out.resize(std::size_t(n));
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::size_t o = 0;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t left = bytes.size() - i;
+        const std::uint32_t group = std::uint32_t(bytes[i]) << 16 |
+                                    (left > 1 ? std::uint32_t(bytes[i + 1]) << 8 : 0) |
+                                    (left > 2 ? std::uint32_t(bytes[i + 2]) : 0);
+        out[o++] = alphabet[group >> 18 & 63];
+        out[o++] = alphabet[group >> 12 & 63];
+        out[o++] = left > 1 ? alphabet[group >> 6 & 63] : '=';
+        out[o++] = left > 2 ? alphabet[group & 63] : '=';
+    }
     return out;
 }
 
@@ -42,9 +50,16 @@ std::vector<std::uint8_t> Base64::Decode(std::string_view text) {
         throw SaveFileError("Base64 padding leaves non-zero bits");
     std::vector<std::uint8_t> out(text.size() / 4 * 3);
     if (text.empty()) return out;
-    int n =
-        EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
-    if (n < 0 || std::size_t(n) != out.size()) throw SaveFileError("Base64 text does not decode");
+    // Every character of the data part is checked above; padding counts as zero bits.
+    std::size_t o = 0;
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        std::uint32_t group = 0;
+        for (std::size_t k = 0; k < 4; ++k)
+            group = group << 6 | std::uint32_t(i + k < data ? ValueOf(text[i + k]) : 0);
+        out[o++] = std::uint8_t(group >> 16);
+        out[o++] = std::uint8_t(group >> 8);
+        out[o++] = std::uint8_t(group);
+    }
     out.resize(out.size() - padding);
     return out;
 }

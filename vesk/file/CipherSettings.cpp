@@ -1,12 +1,14 @@
 #include "vesk/file/CipherSettings.h"
 
+#include "vesk/file/CipherBackend.h"
 #include "vesk/file/Cryptography.h"
 #include "vesk/file/RecordFile.h"
 #include "vesk/file/SaveFileError.h"
 #include "vesk/file/Utf8.h"
 
+#include "engine/platform/DataDirectory.h"
+
 #include <nlohmann/json.hpp>
-#include <openssl/rand.h>
 
 #include <algorithm>
 #include <atomic>
@@ -43,7 +45,7 @@ std::uint32_t RandomBelow(std::uint32_t bound) {
     const std::uint32_t limit = UINT32_MAX - UINT32_MAX % bound;
     for (;;) {
         std::uint32_t r;
-        if (RAND_bytes(reinterpret_cast<unsigned char*>(&r), sizeof r) != 1)
+        if (!CipherBackend::Current().randomBytes(reinterpret_cast<std::uint8_t*>(&r), sizeof r))
             throw SaveFileError("no random numbers for the cipher settings");
         if (r < limit) return r % bound;
     }
@@ -77,6 +79,19 @@ std::string DirectoryOf(const std::string& path) {
 
 bool EndsWith(std::string_view s, std::string_view end) {
     return s.size() > end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+// Gives `from` the new name `to` unless `to` exists. Where the file system has no hard links (the
+// browser's), a check and a rename do it: nothing else runs between the two there.
+bool LinkNew(const std::string& from, const std::string& to) {
+    if (::link(from.c_str(), to.c_str()) == 0) return true;
+    if (errno != EMLINK && errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+    struct stat st;
+    if (::stat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 } // namespace
@@ -148,7 +163,7 @@ void CipherSettings::Store(const std::string& path) const {
     bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size()) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     // link() fails when the file exists, so settings that appeared meanwhile are never replaced.
-    if (!ok || ::link(tmp.c_str(), path.c_str()) != 0) {
+    if (!ok || !LinkNew(tmp, path)) {
         int e = ok ? errno : EIO;
         ::unlink(tmp.c_str());
         if (e == EEXIST) throw AlreadyStored(Problem(path, "was written meanwhile by another process"));
@@ -159,6 +174,7 @@ void CipherSettings::Store(const std::string& path) const {
         ::fsync(d);
         ::close(d);
     }
+    engine::DataDirectoryChanged();
 }
 
 void CipherSettings::Apply() const {

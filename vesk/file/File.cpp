@@ -56,6 +56,10 @@ void WriteRecord(const std::string& path, const std::string& json) {
 } // namespace
 
 void File::RunOnWorker(const std::function<void()>& work) {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: the work runs here.
+    work();
+#else
     std::exception_ptr error;
     std::thread worker([&] {
         try {
@@ -66,6 +70,7 @@ void File::RunOnWorker(const std::function<void()>& work) {
     });
     worker.join();
     if (error) std::rethrow_exception(error);
+#endif
 }
 
 void File::UnlockDataDirectory(const std::string& directory) {

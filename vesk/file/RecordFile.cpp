@@ -2,6 +2,8 @@
 
 #include "vesk/file/SaveFileError.h"
 
+#include "engine/platform/DataDirectory.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -43,6 +45,7 @@ void FlushDirectory(const std::string& path) {
     if (dir.fd < 0) throw SaveFileError(Reason("cannot open the directory of", path));
     if (::fsync(dir.fd) != 0 && errno != EINVAL)
         throw SaveFileError(Reason("cannot flush the directory of", path));
+    engine::DataDirectoryChanged();
 }
 
 std::string BaseName(const std::string& path) {
@@ -180,6 +183,7 @@ void RecordFile::RemoveLeftovers(const std::string& path) {
 
 void RecordFile::Remove(const std::string& path) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw SaveFileError(Reason("cannot remove", path));
+    engine::DataDirectoryChanged();
 }
 
 } // namespace Vesk

@@ -1,6 +1,7 @@
 #include "vesk/file/RecordJson.h"
 
 #include "engine/core/Asset.h"
+#include "engine/core/Portability.h"
 #include "engine/core/World.h"
 
 #include <charconv>
@@ -17,8 +18,7 @@ Out ToJson(float v) {
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
     // The shortest decimal text of the float, read as a double, prints back as that same text.
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    *r.ptr = '\0';
+    engine::ShortestText(buf, v);
     return std::strtod(buf, nullptr);
 }
 
