@@ -90,6 +90,7 @@ private:
     PhysicsSystem* system_ = nullptr; // set while registered
     PhysicsBody* body_ = nullptr;
     uint64_t seenVersion_ = ~0ull;     // transform version last pushed or written back
+    uint64_t writtenStep_ = ~0ull;     // the physics step that last wrote its pose back
     int index_ = -1;                   // slot in the system's list
     std::vector<Collider*> colliders_; // colliders attached to this body
 };

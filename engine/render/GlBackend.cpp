@@ -18,6 +18,7 @@
 #include <malloc.h>
 #endif
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -277,12 +278,16 @@ GLuint Compile(GLenum type, const char* src, std::string& log) {
 
 struct Program {
     GLuint id = 0;
-    std::unordered_map<std::string, GLint> locs;
+    // Uniform locations by name, looked up once. Names are string literals: compared by address
+    // first, so a frame's lookups neither hash nor allocate.
+    std::vector<std::pair<const char*, GLint>> locs;
     GLint Loc(const char* name) {
-        auto it = locs.find(name);
-        if (it != locs.end()) return it->second;
+        for (const auto& [n, l] : locs)
+            if (n == name) return l;
+        for (const auto& [n, l] : locs)
+            if (std::strcmp(n, name) == 0) return l;
         const GLint l = glGetUniformLocation(id, name);
-        locs.emplace(name, l);
+        locs.emplace_back(name, l);
         return l;
     }
     bool Build(ShaderDialect dialect, const char* vs, const char* fs, std::string& error,

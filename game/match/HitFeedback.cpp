@@ -189,8 +189,9 @@ void HitFeedback::OnGUI() {
         GUI::Label(r, text, style);
     };
 
-    // Kill messages: newest at the top, each fading out over its last half second.
-    float y = 92 * scale;
+    // Kill messages: newest at the top, each fading out over its last half second, under the
+    // HUD's "+1 KILL" indicator (which reaches 185 px down the 720 px reference screen).
+    float y = 196 * scale;
     for (auto it = messages_.rbegin(); it != messages_.rend(); ++it) {
         const float age = static_cast<float>(now - it->shownAt);
         GUIStyle style;

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the four match scenes assets/scenes/Game_0.json .. Game_3.json.
+"""Writes the four match scenes assets/scenes/Game_0.json .. Game_3.json, and the square arena's
+crowd versions Square_50, Square_100 and Square_200.
 
 Each arena is a set of floor boxes tagged "Ground" (walkable), a kill zone tagged "Finish" below
 and around it, roaming zones, the player's fighter and nine enemies, a hazard spawner, water
@@ -384,7 +385,8 @@ def game0():
     systems(s, (0, 10, -12.4), (45, 0, 0))
     floor(s, "Floor", 0, 0, 17, 17)
     kill_zone(s)
-    zones(s, [(0, 1.5, 2.8, 0), (-4.5, 4.5, 2, 0), (4.5, 4.5, 2, 0), (5, -4, 1.6, 0), (-5, -4, 1.6, 0)])
+    # No zone near the player's start: the hazards roll out of the zones.
+    zones(s, [(0, 1.5, 2.8, 0), (-4.5, 4.5, 2, 0), (4.5, 4.5, 2, 0), (5.5, -1, 1.6, 0), (-5.5, -1, 1.6, 0)])
     fighters(s, player, spawn_rings(6.6, 3.4))
     spawner(s)
     return s
@@ -464,6 +466,48 @@ def game3():
     metal_pit(s, half=3.0)
     spawner(s)
     return s
+
+
+# ---- crowd versions of the square arena -----------------------------------------------------------
+# The square (Game_0) holds ten fighters on a 10 x 10 m floor. Its crowd versions hold 50, 100 and
+# 200 with the same density: every length grows by sqrt(n / 10), so the floor, the zones (where they
+# sit and how wide they are) and the kill zone keep their shares of the arena. The benchmarks play
+# them; `brawl --headless --scene Square_200` does too.
+CROWD_SIZES = (50, 100, 200)
+
+
+def crowd_spots(n, radius, y=0.05):
+    """n spots spread evenly over a disc (a sunflower spiral), outermost first: fighters start apart
+    and the player, first, starts at the edge as on the square."""
+    golden = math.pi * (3 - math.sqrt(5))
+    out = []
+    for i in range(n):
+        k = n - 1 - i
+        r = radius * math.sqrt((k + 0.5) / n)
+        a = k * golden
+        out.append((round(r * math.sin(a), 2), y, round(r * math.cos(a), 2)))
+    return out
+
+
+def square_crowd(n):
+    """The square scaled to n fighters."""
+    k = math.sqrt(n / 10.0)
+    s = Scene()
+    systems(s, (0, 10, -10), (45, 0, 0))
+    floor(s, "Floor", 0, 0, round(10 * k, 2), round(10 * k, 2))
+    kill_zone(s, size=round(80 * k, 1))
+    zones(s, [(round(x * k, 2), round(z * k, 2), round(r * k, 2), y) for x, z, r, y in [(0, 0, 3, 0), (-2.5, 2.5, 2, 0), (2.5, -2.5, 2, 0)]])
+    spots = crowd_spots(n, 3.6 * k)
+    fighters(s, spots[0], spots[1:])
+    spawner(s)
+    return s
+
+
+def write_crowds(out):
+    for n in CROWD_SIZES:
+        scene = square_crowd(n)
+        surroundings(scene)
+        scene.dump(os.path.join(out, "Square_%d.json" % n))
 
 
 # ---- surroundings: sky, sea, the rock under the arena, far islands ---------------------------
@@ -646,6 +690,7 @@ def main():
         scene = make()
         surroundings(scene)
         scene.dump(os.path.join(out, "Game_%d.json" % i))
+    write_crowds(out)
     # The start scene (build index 0, what the game opens) and the build list.
     start = loop_scenes.start(Scene)
     pool_manager(start)
@@ -656,7 +701,7 @@ def main():
         with open(os.path.join(ROOT, "assets", "materials", name + ".json"), "w") as f:
             f.write(json.dumps(m) + "\n")
     ui_art.make_all(ROOT, loop_scenes.ROUNDED)
-    print("wrote Start, Game_0..Game_3, build.json and the UI art")
+    print("wrote Start, Game_0..Game_3, Square_%s, build.json and the UI art" % "/".join(str(n) for n in CROWD_SIZES))
 
 
 if __name__ == "__main__":
