@@ -11,9 +11,10 @@ export BRAWL_WEB_CACHE=$cache
 bash scripts/web-deps.sh
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 dir=${BRAWL_WEB_DIR:-build-web} # another build folder, for example for a cold build beside the usual one
+mkdir -p "$dir"
 emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DBRAWL_WEB_PREFIX="$cache/prefix" -DBRAWL_WEB_HEADERS="$cache/headers" >"$dir.configure.log" 2>&1 ||
-  { cat "$dir.configure.log"; exit 1; }
+  -DBRAWL_WEB_PREFIX="$cache/prefix" -DBRAWL_WEB_HEADERS="$cache/headers" >"$dir/configure.log" 2>&1 ||
+  { cat "$dir/configure.log"; exit 1; }
 cmake --build "$dir" -j "${BRAWL_JOBS:-$(nproc)}" --target brawl navcompare
 site="$dir/site"
 rm -rf "$site" && mkdir -p "$site"

@@ -123,15 +123,19 @@ void Identity::FadeOverlaps() {
         Identity* id;
         engine::Rect box;
         float depth;
+        size_t order; // in the list of enabled tags: equal depths keep it
     };
     static std::vector<Tag> tags;
     tags.clear();
     std::erase_if(Enabled(), [](const engine::Ref<Identity>& r) { return !r; });
     for (const engine::Ref<Identity>& r : Enabled()) {
-        Tag t{r.get(), {}, 0};
+        Tag t{r.get(), {}, 0, tags.size()};
         if (t.id->ScreenBox(*cam, t.box, t.depth)) tags.push_back(t);
     }
-    std::stable_sort(tags.begin(), tags.end(), [](const Tag& a, const Tag& b) { return a.depth < b.depth; });
+    // Nearest first, a stable order without stable_sort's scratch buffer (a frame allocates nothing).
+    std::sort(tags.begin(), tags.end(), [](const Tag& a, const Tag& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
+    });
     const float step = std::clamp(engine::Time::unscaledDeltaTime() * fadeRate, 0.f, 1.f);
     for (size_t i = 0; i < tags.size(); ++i) {
         // Behind a nearer tag that overlaps this one by a fair part of its height: fade.
