@@ -26,7 +26,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 
 using namespace engine;
 
@@ -211,5 +214,156 @@ void BM_RendererCpuPerFrameNullBackend(benchmark::State& state) {
     FrameRenderer::SetActive(nullptr);
 }
 BENCHMARK(BM_RendererCpuPerFrameNullBackend)->Unit(benchmark::kMicrosecond);
+
+// The GL floor of one frame: the same visible triangles merged into as few meshes as the
+// shading allows (world-space vertices with the material colour per vertex, one mesh per
+// shading, texture and face mode), the same shadow casters merged into one shadow-only mesh,
+// the transparent items as they are. Built once from a captured frame; static, so it needs
+// no per-frame uploads.
+struct GlFloor {
+    RenderList list;
+    std::vector<std::unique_ptr<Mesh>> meshes;
+    std::vector<std::unique_ptr<Material>> materials;
+    size_t triangles = 0;
+
+    static void Append(Mesh& out, const Mesh& in, const Mat4& world, const Color& c, const Material& m,
+                       bool withColor) {
+        const uint32_t base = uint32_t(out.vertices.size());
+        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(world)));
+        for (size_t i = 0; i < in.vertices.size(); ++i) {
+            out.vertices.push_back(Vec3(world * Vec4(in.vertices[i], 1)));
+            out.normals.push_back(i < in.normals.size() ? glm::normalize(nm * in.normals[i]) : Vec3(0, 1, 0));
+            const Vec2 uv = i < in.uv.size() ? in.uv[i] : Vec2(0);
+            out.uv.push_back(uv * m.mainTextureScale + m.mainTextureOffset);
+            if (withColor) out.colors.push_back(c);
+        }
+        for (uint32_t idx : in.indices)
+            out.indices.push_back(base + idx);
+    }
+
+    void Build(const CameraPass& pass) {
+        PreparedView view;
+        pass.list->Prepare(pass.frame, view);
+        const auto& items = pass.list->items();
+        struct Key {
+            Shading shading;
+            const Texture* texture;
+            bool twoSided, receive;
+            bool operator<(const Key& o) const {
+                return std::tie(shading, texture, twoSided, receive) <
+                       std::tie(o.shading, o.texture, o.twoSided, o.receive);
+            }
+        };
+        std::map<Key, std::pair<Mesh*, Material*>> groups;
+        std::vector<DrawItem> merged;
+        for (uint32_t i : view.opaque) {
+            const DrawItem& it = items[i];
+            const Material& m = it.material ? *it.material : *Material::Default();
+            if (!m.fillParameter.empty()) { // cut surfaces keep their own item
+                DrawItem copy = it;
+                copy.castShadows = false;
+                list.Add(copy);
+                triangles += it.mesh->TriangleCount();
+                continue;
+            }
+            auto& g = groups[{m.shading, m.mainTexture.get(), it.twoSided, it.receiveShadows}];
+            if (!g.first) {
+                g.first = meshes.emplace_back(std::make_unique<Mesh>()).get();
+                auto mat = std::make_unique<Material>(m.shading, Color::White());
+                mat->mainTexture = m.mainTexture;
+                g.second = materials.emplace_back(std::move(mat)).get();
+                DrawItem d;
+                d.mesh = g.first;
+                d.material = g.second;
+                d.castShadows = false;
+                d.receiveShadows = it.receiveShadows;
+                d.twoSided = it.twoSided;
+                merged.push_back(d); // added once its mesh is filled
+            }
+            Append(*g.first, *it.mesh, it.world, m.color, m, true);
+            triangles += it.mesh->TriangleCount();
+        }
+        for (uint32_t i : view.transparent) {
+            DrawItem copy = items[i];
+            copy.castShadows = false;
+            list.Add(copy);
+            triangles += items[i].mesh->TriangleCount();
+        }
+        Mesh* casters = meshes.emplace_back(std::make_unique<Mesh>()).get();
+        for (uint32_t i : view.casters)
+            Append(*casters, *items[i].mesh, items[i].world, Color::White(), *Material::Default(), false);
+        for (auto& m : meshes)
+            m->MarkChanged();
+        for (const DrawItem& d : merged)
+            list.Add(d);
+        if (!casters->indices.empty()) {
+            DrawItem d;
+            d.mesh = casters;
+            d.material = Material::Default().get();
+            d.shadowOnly = true;
+            list.Add(d);
+        }
+    }
+};
+
+// A frame of the match on the software GL against its floor, alternating in one run: GL frame
+// time (RenderFrame: culling, the GL calls and the wait for the GL to finish) and draw calls.
+// Pin to one core: taskset -c N with LIBGL_ALWAYS_SOFTWARE=1.
+void BM_GlFrameVsFloor(benchmark::State& state) {
+    std::string err;
+    auto backend = CreateGlOffscreenBackend(W, H, &err);
+    if (!backend) {
+        state.SkipWithError(("no OpenGL context: " + err).c_str());
+        return;
+    }
+    FrameRenderer renderer(std::move(backend));
+    FrameRenderer::SetActive(&renderer);
+    Application::SetScreenSize(W, H);
+    {
+        World world;
+        const char* scene = LoadMatch();
+        world.RunFrames(30, 1.f / 30);
+        RenderSystem& rs = RenderSystem::Get();
+        std::vector<CameraPass> captured;
+        rs.passFilter = [&](std::vector<CameraPass>& passes) { captured = passes; };
+        world.Frame(1.f / 30);
+        const size_t realTriangles = renderer.backend().stats.triangles;
+        GlFloor floor;
+        if (!captured.empty() && captured[0].list) floor.Build(captured[0]);
+        const RenderList* floorList = &floor.list;
+        auto toFloor = [floorList](std::vector<CameraPass>& passes) {
+            for (CameraPass& p : passes)
+                p.list = floorList;
+        };
+        double glMs = 0, floorMs = 0;
+        size_t draws = 0, floorDraws = 0, floorTriangles = 0, frames = 0;
+        for (auto _ : state) {
+            rs.passFilter = nullptr;
+            world.Frame(1.f / 30);
+            glMs += renderer.lastCpuMilliseconds;
+            draws = renderer.backend().stats.drawCalls;
+            rs.passFilter = toFloor;
+            world.Frame(1.f / 30);
+            floorMs += renderer.lastCpuMilliseconds;
+            floorDraws = renderer.backend().stats.drawCalls;
+            floorTriangles = renderer.backend().stats.triangles;
+            ++frames;
+        }
+        rs.passFilter = nullptr;
+        const double n = double(std::max<size_t>(frames, 1));
+        state.SetLabel(scene);
+        state.counters["draws"] = double(draws);
+        state.counters["floor_draws"] = double(floorDraws);
+        state.counters["gl_ms"] = glMs / n;
+        state.counters["floor_ms"] = floorMs / n;
+        state.counters["ratio"] = floorMs > 0 ? glMs / floorMs : 0;
+        std::printf("draws=%zu floor_draws=%zu triangles=%zu floor_triangles=%zu gl_ms=%.2f floor_ms=%.2f "
+                    "ratio=%.2f\n",
+                    draws, floorDraws, realTriangles, floorTriangles, glMs / n, floorMs / n,
+                    floorMs > 0 ? glMs / floorMs : 0.0);
+    }
+    FrameRenderer::SetActive(nullptr);
+}
+BENCHMARK(BM_GlFrameVsFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
 
 } // namespace

@@ -8,6 +8,29 @@ DrawWorld& DrawWorld::Frame() {
     return CurrentFrameBatch<DrawWorld>();
 }
 
+WorldBatch& DrawWorld::Batch(const TexturePtr& texture, bool additive) {
+    const TexturePtr& tex = texture ? texture : Texture::White();
+    for (WorldBatch& b : batches_)
+        if (b.texture == tex && b.additive == additive) return b;
+    WorldBatch& b = batches_.emplace_back();
+    b.texture = tex;
+    b.additive = additive;
+    return b;
+}
+
+void DrawWorld::BeginGroup(const Vec3& anchor) {
+    group_ = ++lastGroup_;
+    anchor_ = anchor;
+}
+
+void DrawWorld::Clear() {
+    quads_.clear();
+    group_ = lastGroup_ = 0;
+    std::erase_if(batches_, [](const WorldBatch& b) { return b.vertices.empty(); });
+    for (WorldBatch& b : batches_)
+        b.vertices.clear();
+}
+
 void DrawWorld::Quad(const Mat4& world, const Rect& r, const TexturePtr& texture, const Rect& uv,
                      const Color& tint, bool depthTest) {
     if (tint.a <= 0 || r.Empty()) return;
@@ -23,6 +46,8 @@ void DrawWorld::Quad(const Mat4& world, const Rect& r, const TexturePtr& texture
     q.uv[3] = {uv.x, uv.yMax()};
     q.texture = texture ? texture : Texture::White();
     q.depthTest = depthTest;
+    q.group = group_;
+    q.anchor = anchor_;
     quads_.push_back(std::move(q));
 }
 
@@ -36,6 +61,8 @@ void DrawWorld::Quad(const Vec3 corners[4], const Vec2 uv[4], const Color colors
     }
     q.texture = texture ? texture : Texture::White();
     q.depthTest = depthTest;
+    q.group = group_;
+    q.anchor = anchor_;
     quads_.push_back(std::move(q));
 }
 

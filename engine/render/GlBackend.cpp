@@ -7,7 +7,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
@@ -28,8 +30,16 @@ const char* SceneVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
+// Per instance: the model matrix's columns, the normal matrix's columns, the colour.
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec3 aNormal0;
+layout(location = 8) in vec3 aNormal1;
+layout(location = 9) in vec3 aNormal2;
+layout(location = 10) in vec4 aColor;
+layout(location = 11) in vec4 aVertexColor; // per vertex where a mesh has colours, else white
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec4 uUVTransform;
@@ -39,16 +49,18 @@ out vec3 vNormal;
 out vec2 vUV;
 out float vFillU; // the surface's own u, before the texture rectangle is applied
 out vec4 vLight;
+out vec4 vColor;
 float Wave(vec2 p, float t) {
     return 0.05 * sin(p.x * 1.3 + t * 1.7) + 0.035 * sin(p.y * 1.7 - t * 1.3) + 0.02 * sin((p.x + p.y) * 2.9 + t * 2.3);
 }
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
 #if MODE == 2
     w.y += Wave(w.xz, uTime);
 #endif
     vWorld = w.xyz;
-    vNormal = normalize(uNormalMat * aNormal);
+    vNormal = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
+    vColor = aColor * aVertexColor;
     vUV = aUV * uUVTransform.xy + uUVTransform.zw;
     vFillU = aUV.x;
     vLight = uLightViewProj * w;
@@ -62,8 +74,8 @@ in vec3 vNormal;
 in vec2 vUV;
 in float vFillU;
 in vec4 vLight;
+in vec4 vColor;
 // MODE 0 lit, 1 unlit, 2 water; SHADOWS 0 or 1
-uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
@@ -74,6 +86,9 @@ uniform vec3 uGround;
 uniform vec3 uCamPos;
 uniform float uFill;
 uniform float uTime;
+uniform vec2 uShadowTexel;
+uniform vec3 uFogColor;
+uniform vec3 uFog; // start, 1 / (end - start), strength (0: none)
 out vec4 oColor;
 
 float Shadow(vec3 n) {
@@ -83,10 +98,27 @@ float Shadow(vec3 n) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
     float bias = max(0.0015 * (1.0 - dot(n, -uLightDir)), 0.0005);
-    // One hardware-filtered (2x2) comparison: texture lookups are dear on a software GL.
-    float s = texture(uShadowMap, vec3(p.xy, p.z - bias));
+    // Soft edges: four hardware-filtered (2x2) comparisons on a rotated grid 1.5 texels out,
+    // sixteen depth samples for four lookups (lookups are what a software GL pays for).
+    float z = p.z - bias;
+#if SHADOW_TAPS == 1
+    float s = texture(uShadowMap, vec3(p.xy, z));
+#else
+    vec2 t = uShadowTexel * 1.5;
+    float s = texture(uShadowMap, vec3(p.xy + vec2(-0.4, -1.0) * t, z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(1.0, -0.4) * t, z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.4, 1.0) * t, z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-1.0, 0.4) * t, z));
+    s *= 0.25;
+#endif
     return mix(1.0, s, uShadowStrength);
 #endif
+}
+
+// Distance haze towards the horizon colour, so far surfaces melt into the sky.
+vec3 Fog(vec3 c) {
+    float d = length(uCamPos - vWorld);
+    return mix(c, uFogColor, clamp((d - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z);
 }
 
 vec3 WaterNormal(vec2 p, float t) {
@@ -100,7 +132,7 @@ vec3 WaterNormal(vec2 p, float t) {
 
 void main() {
     if (vFillU > uFill) discard;
-    vec4 base = uColor * texture(uTex, vUV);
+    vec4 base = vColor * texture(uTex, vUV);
 #if MODE == 1
     if (base.a < 0.004) discard;
     oColor = base;
@@ -119,7 +151,7 @@ void main() {
         vec3 refl = mix(uSky, vec3(1.0), 0.15);
         vec3 h = normalize(l + v);
         float specular = pow(max(dot(n, h), 0.0), 90.0) * 1.2 * sh;
-        vec3 c = mix(body, refl, 0.15 + 0.6 * fresnel) + uLightColor * specular;
+        vec3 c = Fog(mix(body, refl, 0.15 + 0.6 * fresnel) + uLightColor * specular);
         oColor = vec4(c, clamp(base.a * (0.75 + 0.25 * fresnel), 0.0, 1.0));
     }
 #else
@@ -129,24 +161,27 @@ void main() {
     vec3 h = normalize(l + v);
     float specular = pow(max(dot(n, h), 0.0), 32.0) * 0.12 * sh * step(0.0, ndl);
     vec3 c = base.rgb * (ambient * 0.75 + uLightColor * ndl * sh) + uLightColor * specular;
-    oColor = vec4(c, base.a);
+    oColor = vec4(Fog(c), base.a);
 #endif
 #endif
 }
 )";
 
-const char* DepthVS = R"(#version 330 core
+const char* DepthVS = R"(
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uLightViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0)); }
 )";
 
-const char* DepthFS = R"(#version 330 core
+const char* DepthFS = R"(
 void main() {}
 )";
 
-const char* QuadVS = R"(#version 330 core
+const char* QuadVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
@@ -160,7 +195,7 @@ void main() {
 }
 )";
 
-const char* QuadFS = R"(#version 330 core
+const char* QuadFS = R"(
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
@@ -169,6 +204,38 @@ void main() {
     vec4 c = vColor * texture(uTex, vUV);
     if (c.a < 0.004) discard;
     oColor = c;
+}
+)";
+
+// The sky: one triangle over the whole screen; each pixel's view direction picks its colour
+// between the zenith, the horizon and the haze below it, with a glow around the sun.
+const char* SkyVS = R"(
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDir = b.xyz / b.w - a.xyz / a.w;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* SkyFS = R"(
+in vec3 vDir;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uBelow;
+uniform vec3 uSunDir; // towards the sun
+uniform vec3 uSunColor;
+out vec4 oColor;
+void main() {
+    vec3 d = normalize(vDir);
+    float h = d.y;
+    vec3 c = h > 0.0 ? mix(uHorizon, uZenith, sqrt(min(h * 1.6, 1.0))) : mix(uHorizon, uBelow, min(-h * 5.0, 1.0));
+    float sun = max(dot(d, uSunDir), 0.0);
+    c += uSunColor * (pow(sun, 900.0) * 2.0 + pow(sun, 10.0) * 0.16);
+    oColor = vec4(c, 1.0);
 }
 )";
 
@@ -198,15 +265,18 @@ struct Program {
         locs.emplace(name, l);
         return l;
     }
-    bool Build(const char* vs, const char* fs, std::string& error, const std::string& defines = "") {
+    bool Build(ShaderDialect dialect, const char* vs, const char* fs, std::string& error,
+               const std::string& defines = "") {
         std::string log;
-        const bool versioned = std::strncmp(vs, "#version", 8) == 0;
-        const std::string vsrc = versioned ? vs : "#version 330 core\n" + defines + vs;
-        const std::string fsrc = versioned ? fs : "#version 330 core\n" + defines + fs;
+        const std::string prelude = std::string(ShaderPrelude(dialect)) + defines;
+        const std::string vsrc = prelude + vs, fsrc = prelude + fs;
         GLuint v = Compile(GL_VERTEX_SHADER, vsrc.c_str(), log),
                f = Compile(GL_FRAGMENT_SHADER, fsrc.c_str(), log);
         if (!v || !f) {
-            error = "shader compile failed: " + log;
+            if (v) glDeleteShader(v);
+            if (f) glDeleteShader(f);
+            error = std::string("shader compile failed (") +
+                    (dialect == ShaderDialect::GlslEs300 ? "GLSL ES 3.00" : "GLSL 3.30") + "): " + log;
             return false;
         }
         id = glCreateProgram();
@@ -224,6 +294,34 @@ struct Program {
             return false;
         }
         return true;
+    }
+};
+
+int ShadowTaps() {
+    const char* env = std::getenv("BRAWL_SHADOW_TAPS");
+    return env && std::atoi(env) == 1 ? 1 : 4;
+}
+
+// Every program of the back end: the scene in its variants ([mode * 2 + shadows]), the shadow
+// depth pass, the unlit quads (labels, particles, UI), and the sky.
+struct ShaderSet {
+    Program scene[6], depth, quad, sky;
+    bool Build(ShaderDialect dialect, std::string& err) {
+        for (int mode = 0; mode < 3; ++mode)
+            for (int sh = 0; sh < 2; ++sh) {
+                const std::string defs = "#define MODE " + std::to_string(mode) + "\n#define SHADOWS " +
+                                         std::to_string(sh) + "\n#define SHADOW_TAPS " +
+                                         std::to_string(ShadowTaps()) + "\n";
+                if (!scene[mode * 2 + sh].Build(dialect, SceneVS, SceneFS, err, defs)) return false;
+            }
+        return depth.Build(dialect, DepthVS, DepthFS, err) && quad.Build(dialect, QuadVS, QuadFS, err) &&
+               sky.Build(dialect, SkyVS, SkyFS, err);
+    }
+    void Release() {
+        for (Program& p : scene)
+            if (p.id) glDeleteProgram(p.id);
+        for (Program* p : {&depth, &quad, &sky})
+            if (p->id) glDeleteProgram(p->id);
     }
 };
 
@@ -273,6 +371,22 @@ void PinGlDriver() {
 
 // ---- the back end ----------------------------------------------------------------------
 
+// One drawn instance: the model matrix, the normal matrix (columns), the colour.
+struct Instance {
+    float model[16];
+    float normal[9];
+    float color[4];
+};
+constexpr GLuint InstanceFirstAttrib = 3, InstanceAttribs = 8, VertexColorAttrib = 11;
+
+// A run of items drawn with one instanced call.
+struct Run {
+    GpuMesh* mesh = nullptr;
+    const DrawItem* item = nullptr; // the first; the others share its mesh and material state
+    uint32_t firstInstance = 0, count = 0;
+    int program = 0;
+};
+
 class GlBackend final : public RenderBackend {
 public:
     ~GlBackend() override { Release(); }
@@ -287,19 +401,16 @@ public:
             return Fail(error, std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
         SDL_GL_MakeCurrent(window, context_);
         PinGlDriver();
-        if (epoxy_gl_version() < 33)
+        dialect_ = epoxy_is_desktop_gl() ? ShaderDialect::Glsl330 : ShaderDialect::GlslEs300;
+        if (dialect_ == ShaderDialect::Glsl330 && epoxy_gl_version() < 33)
             return Fail(error,
                         "OpenGL 3.3 is required, the driver offers " + std::to_string(epoxy_gl_version()));
+        if (dialect_ == ShaderDialect::GlslEs300 && epoxy_gl_version() < 30)
+            return Fail(error,
+                        "OpenGL ES 3.0 is required, the driver offers " + std::to_string(epoxy_gl_version()));
         SDL_GL_SetSwapInterval(vsync ? 1 : 0);
         std::string err;
-        for (int mode = 0; mode < 3; ++mode)
-            for (int sh = 0; sh < 2; ++sh) {
-                const std::string defs =
-                    "#define MODE " + std::to_string(mode) + "\n#define SHADOWS " + std::to_string(sh) + "\n";
-                if (!scene_[mode * 2 + sh].Build(SceneVS, SceneFS, err, defs)) return Fail(error, err);
-            }
-        if (!depth_.Build(DepthVS, DepthFS, err) || !quad_.Build(QuadVS, QuadFS, err))
-            return Fail(error, err);
+        if (!shaders_.Build(dialect_, err)) return Fail(error, err);
 
         // Shadow map: smaller on a software GL, where filling it is a large part of the frame.
         const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -312,10 +423,19 @@ public:
             mallopt(M_TOP_PAD, 64 << 20);
             mallopt(M_MMAP_THRESHOLD, 256 << 20);
         }
+        // Multisampling: 4 samples where the driver has them; BRAWL_MSAA=N picks another count
+        // (0 turns it off).
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        int want = 4;
+        if (const char* env = std::getenv("BRAWL_MSAA")) want = std::atoi(env);
+        samples_ = std::clamp(want, 0, int(maxSamples));
+        if (samples_ == 1) samples_ = 0;
+
         glGenTextures(1, &shadowTex_);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
-                     GL_FLOAT, nullptr);
+                     GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -325,7 +445,8 @@ public:
         glGenFramebuffers(1, &shadowFbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-        glDrawBuffer(GL_NONE);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             return Fail(error, "shadow framebuffer incomplete");
@@ -344,6 +465,10 @@ public:
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
                               (void*)offsetof(QuadVertex, color));
         glBindVertexArray(0);
+        glGenVertexArrays(1, &skyVao_);
+        glGenBuffers(1, &instanceVbo_);
+        // Meshes without colours of their own read white.
+        glVertexAttrib4f(VertexColorAttrib, 1, 1, 1, 1);
 
         if (offscreenW > 0 && !MakeOffscreen(offscreenW, offscreenH, error)) return false;
         return true;
@@ -351,7 +476,7 @@ public:
 
     void BeginFrame(int w, int h) override {
         SDL_GL_MakeCurrent(window_, context_);
-        if (offscreenFbo_) {
+        if (offscreen_) {
             w = offW_;
             h = offH_;
         } else {
@@ -362,9 +487,11 @@ public:
         ++frame_;
         stats = {};
         boundTexture_ = 0;
+        resolved_ = false;
+        if (samples_ > 0) EnsureMultisampleTarget(w, h);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, offscreenFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, Target());
         glViewport(0, 0, w, h);
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 1);
@@ -378,9 +505,23 @@ public:
         stats.items += list.size();
         stats.culled += view.culled;
         const auto& items = list.items();
+        const bool shadows = view.hasShadows && !view.casters.empty();
+
+        // Every instance of the view in one buffer: the casters', the opaque, the transparent.
+        instances_.clear();
+        casterRuns_.clear();
+        opaqueRuns_.clear();
+        transparentRuns_.clear();
+        if (shadows) BuildRuns(items, view.casters, false, casterRuns_);
+        BuildRuns(items, view.opaque, shadows, opaqueRuns_);
+        BuildRuns(items, view.transparent, shadows, transparentRuns_);
+        if (!instances_.empty()) {
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data(),
+                         GL_STREAM_DRAW);
+        }
 
         // Shadow pass.
-        const bool shadows = view.hasShadows && !view.casters.empty();
         if (shadows) {
             glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
             glViewport(0, 0, shadowSize_, shadowSize_);
@@ -393,40 +534,43 @@ public:
             glDisable(GL_BLEND);
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(1.5f, 3.f);
-            glUseProgram(depth_.id);
-            glUniformMatrix4fv(depth_.Loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(view.lightViewProj));
-            for (uint32_t i : view.casters) {
-                const DrawItem& it = items[i];
-                GpuMesh* m = Upload(*it.mesh);
-                if (!m) continue;
-                glUniformMatrix4fv(depth_.Loc("uModel"), 1, GL_FALSE, glm::value_ptr(it.world));
-                glBindVertexArray(m->vao);
-                glDrawElements(GL_TRIANGLES, m->count, GL_UNSIGNED_INT, nullptr);
+            Program& depth = shaders_.depth;
+            glUseProgram(depth.id);
+            glUniformMatrix4fv(depth.Loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(view.lightViewProj));
+            for (const Run& r : casterRuns_) {
+                glBindVertexArray(r.mesh->vao);
+                PointInstances(r.firstInstance);
+                glDrawElementsInstanced(GL_TRIANGLES, r.mesh->count, GL_UNSIGNED_INT, nullptr,
+                                        GLsizei(r.count));
                 ++stats.drawCalls;
             }
             stats.shadowCasters += view.casters.size();
             glDisable(GL_POLYGON_OFFSET_FILL);
-            glBindFramebuffer(GL_FRAMEBUFFER, offscreenFbo_);
+            glBindFramebuffer(GL_FRAMEBUFFER, Target());
         }
 
         glViewport(0, 0, width_, height_);
-        if (frame.clear) {
-            const Color c = frame.clearColor;
-            glClearColor(c.r, c.g, c.b, 1);
-            glDepthMask(GL_TRUE);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        } else {
-            glDepthMask(GL_TRUE);
-            glClear(GL_DEPTH_BUFFER_BIT);
-        }
-
         const Mat4 viewProj = frame.camera.ViewProjection();
         const Vec3 ld = math::Normalized(frame.light.direction);
         const Color lc = LinearColor(frame.light.color, frame.light.intensity);
+        glDepthMask(GL_TRUE);
+        if (frame.clear && frame.sky.gradient) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+            DrawSky(frame, viewProj, ld, lc);
+        } else if (frame.clear) {
+            const Color c = frame.clearColor;
+            glClearColor(c.r, c.g, c.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+
         const Color& sky = frame.light.skyAmbient;
         const Color& gr = frame.light.groundAmbient;
         const Vec3 cp = frame.camera.position;
-        for (Program& p : scene_) {
+        const SkySetup& sk = frame.sky;
+        const bool fog = sk.gradient && sk.fogEnd > sk.fogStart;
+        for (Program& p : shaders_.scene) {
             glUseProgram(p.id);
             glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
             glUniformMatrix4fv(p.Loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(view.lightViewProj));
@@ -437,6 +581,10 @@ public:
             glUniform3f(p.Loc("uCamPos"), cp.x, cp.y, cp.z);
             glUniform1f(p.Loc("uTime"), frame.time);
             glUniform1f(p.Loc("uShadowStrength"), frame.light.shadowStrength);
+            glUniform2f(p.Loc("uShadowTexel"), 1.f / float(shadowSize_), 1.f / float(shadowSize_));
+            glUniform3f(p.Loc("uFogColor"), sk.horizon.r, sk.horizon.g, sk.horizon.b);
+            glUniform3f(p.Loc("uFog"), sk.fogStart, fog ? 1.f / (sk.fogEnd - sk.fogStart) : 0.f,
+                        fog ? sk.fogStrength : 0.f);
             glUniform1i(p.Loc("uTex"), 0);
             glUniform1i(p.Loc("uShadowMap"), 1);
         }
@@ -453,16 +601,17 @@ public:
 
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
-        for (uint32_t i : view.opaque)
-            DrawItemGl(items[i], shadows);
+        for (const Run& r : opaqueRuns_)
+            DrawRun(r);
 
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (uint32_t i : view.transparent)
-            DrawItemGl(items[i], shadows);
+        for (const Run& r : transparentRuns_)
+            DrawRun(r);
         stats.drawn += view.opaque.size() + view.transparent.size();
 
+        DrawWorldBatches(viewProj, worldQuads);
         DrawWorldQuads(frame, viewProj, worldQuads);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
@@ -474,16 +623,18 @@ public:
         verts_.resize(src.size());
         for (size_t i = 0; i < src.size(); ++i)
             verts_[i] = {Vec3(src[i].pos, 0), src[i].uv, src[i].color};
-        glBindFramebuffer(GL_FRAMEBUFFER, offscreenFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, Target());
         glViewport(0, 0, width_, height_);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(quad_.id);
+        Program& quad = shaders_.quad;
+        glUseProgram(quad.id);
+        current_ = nullptr;
         const Mat4 mvp = glm::ortho(0.f, float(width_), 0.f, float(height_), -1.f, 1.f);
-        glUniformMatrix4fv(quad_.Loc("uMVP"), 1, GL_FALSE, glm::value_ptr(mvp));
-        glUniform1i(quad_.Loc("uTex"), 0);
+        glUniformMatrix4fv(quad.Loc("uMVP"), 1, GL_FALSE, glm::value_ptr(mvp));
+        glUniform1i(quad.Loc("uTex"), 0);
         glBindVertexArray(quadVao_);
         glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(QuadVertex)), verts_.data(),
@@ -508,7 +659,8 @@ public:
     }
 
     void EndFrame() override {
-        if (!offscreenFbo_)
+        Resolve();
+        if (!offscreen_)
             SDL_GL_SwapWindow(window_);
         else
             glFinish();
@@ -517,11 +669,12 @@ public:
 
     bool ReadPixels(ImageData& out) override {
         if (width_ <= 0 || height_ <= 0) return false;
+        Resolve();
         out.width = width_;
         out.height = height_;
         out.rgba.resize(size_t(width_) * size_t(height_) * 4);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreenFbo_);
-        if (!offscreenFbo_) glReadBuffer(GL_BACK);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_ ? resolveFbo_ : 0);
+        if (!offscreen_) glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
         return glGetError() == GL_NO_ERROR;
@@ -533,11 +686,55 @@ private:
         return false;
     }
 
+    // Where the frame is drawn: the multisampled buffer, else the offscreen one or the window.
+    GLuint Target() const { return samples_ > 0 ? msaaFbo_ : (offscreen_ ? resolveFbo_ : 0); }
+
+    // Copies the multisampled frame into the offscreen buffer or the window, once a frame.
+    void Resolve() {
+        if (samples_ <= 0 || resolved_) return;
+        resolved_ = true;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, offscreen_ ? resolveFbo_ : 0);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, Target());
+    }
+
+    void EnsureMultisampleTarget(int w, int h) {
+        if (msaaFbo_ && w == msaaW_ && h == msaaH_) return;
+        if (!msaaFbo_) {
+            glGenFramebuffers(1, &msaaFbo_);
+            glGenRenderbuffers(1, &msaaColor_);
+            glGenRenderbuffers(1, &msaaDepth_);
+        }
+        msaaW_ = w;
+        msaaH_ = h;
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, std::max(1, w), std::max(1, h));
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, std::max(1, w),
+                                         std::max(1, h));
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            // No multisampling then: draw straight into the target.
+            std::fprintf(stderr, "brawl: multisampled framebuffer incomplete, anti-aliasing off\n");
+            glDeleteFramebuffers(1, &msaaFbo_);
+            glDeleteRenderbuffers(1, &msaaColor_);
+            glDeleteRenderbuffers(1, &msaaDepth_);
+            msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
+            samples_ = 0;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
     bool MakeOffscreen(int w, int h, std::string* error) {
+        offscreen_ = true;
         offW_ = w;
         offH_ = h;
-        glGenFramebuffers(1, &offscreenFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, offscreenFbo_);
+        glGenFramebuffers(1, &resolveFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
         glGenRenderbuffers(1, &offColor_);
         glBindRenderbuffer(GL_RENDERBUFFER, offColor_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
@@ -564,14 +761,20 @@ private:
             glGenBuffers(1, &g.ebo);
         }
         const size_t n = mesh.vertices.size();
-        std::vector<float> data(n * 8, 0.f);
+        const bool colored = mesh.colors.size() == n && n > 0;
+        const size_t stride = colored ? 12 : 8;
+        std::vector<float> data(n * stride, 0.f);
         for (size_t i = 0; i < n; ++i) {
-            float* d = &data[i * 8];
+            float* d = &data[i * stride];
             const Vec3& p = mesh.vertices[i];
             d[0] = p.x, d[1] = p.y, d[2] = p.z;
             if (i < mesh.normals.size())
                 d[3] = mesh.normals[i].x, d[4] = mesh.normals[i].y, d[5] = mesh.normals[i].z;
             if (i < mesh.uv.size()) d[6] = mesh.uv[i].x, d[7] = mesh.uv[i].y;
+            if (colored) {
+                const Color& c = mesh.colors[i];
+                d[8] = c.r, d[9] = c.g, d[10] = c.b, d[11] = c.a;
+            }
         }
         // Indices past the vertex array would read outside the buffer: drop those triangles.
         std::vector<uint32_t> idx;
@@ -586,16 +789,93 @@ private:
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(),
                      GL_STATIC_DRAW);
+        const GLsizei bytes = GLsizei(stride * sizeof(float));
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, (void*)0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, bytes, (void*)0);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, (void*)12);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, bytes, (void*)12);
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, (void*)24);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, bytes, (void*)24);
+        if (colored) {
+            glEnableVertexAttribArray(VertexColorAttrib);
+            glVertexAttribPointer(VertexColorAttrib, 4, GL_FLOAT, GL_FALSE, bytes, (void*)32);
+        } else {
+            glDisableVertexAttribArray(VertexColorAttrib);
+        }
+        // The per-instance attributes read the shared instance buffer; each run points them at
+        // its own instances.
+        for (GLuint a = InstanceFirstAttrib; a < InstanceFirstAttrib + InstanceAttribs; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
         glBindVertexArray(0);
         g.count = GLsizei(idx.size());
         g.version = mesh.version();
         return g.count ? &g : nullptr;
+    }
+
+    // Points the bound mesh's instance attributes at instance `first` of the instance buffer.
+    void PointInstances(uint32_t first) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        const size_t base = size_t(first) * sizeof(Instance);
+        const GLsizei st = sizeof(Instance);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(InstanceFirstAttrib + c, 4, GL_FLOAT, GL_FALSE, st,
+                                  (void*)(base + offsetof(Instance, model) + c * 16));
+        for (GLuint c = 0; c < 3; ++c)
+            glVertexAttribPointer(InstanceFirstAttrib + 4 + c, 3, GL_FLOAT, GL_FALSE, st,
+                                  (void*)(base + offsetof(Instance, normal) + c * 12));
+        glVertexAttribPointer(InstanceFirstAttrib + 7, 4, GL_FLOAT, GL_FALSE, st,
+                              (void*)(base + offsetof(Instance, color)));
+    }
+
+    static int ProgramFor(const DrawItem& it, const Material& mat, bool shadows) {
+        int mode = 1;
+        if (mat.shading == Shading::Lit) mode = 0;
+        if (mat.shading == Shading::Water) mode = 2;
+        return mode * 2 + (shadows && it.receiveShadows && mode != 1 ? 1 : 0);
+    }
+
+    // Whether `b` can join the instanced call of `a`: same mesh, program and material state
+    // other than the colour.
+    static bool SameRun(const DrawItem& a, const DrawItem& b) {
+        if (a.mesh != b.mesh || a.twoSided != b.twoSided || a.receiveShadows != b.receiveShadows)
+            return false;
+        const Material& ma = a.material ? *a.material : *Material::Default();
+        const Material& mb = b.material ? *b.material : *Material::Default();
+        if (&ma == &mb) return true;
+        return ma.shading == mb.shading && ma.mainTexture == mb.mainTexture &&
+               ma.mainTextureScale == mb.mainTextureScale && ma.mainTextureOffset == mb.mainTextureOffset &&
+               ma.Fill() == mb.Fill() && ma.fillParameter.empty() == mb.fillParameter.empty();
+    }
+
+    // Groups consecutive items of `ids` that can share a call, appending their instances.
+    void BuildRuns(const std::vector<DrawItem>& items, const std::vector<uint32_t>& ids, bool shadows,
+                   std::vector<Run>& out) {
+        for (uint32_t i : ids) {
+            const DrawItem& it = items[i];
+            GpuMesh* m = Upload(*it.mesh);
+            if (!m) continue;
+            if (out.empty() || out.back().mesh != m || !SameRun(*out.back().item, it)) {
+                const Material& mat = it.material ? *it.material : *Material::Default();
+                Run r;
+                r.mesh = m;
+                r.item = &it;
+                r.firstInstance = uint32_t(instances_.size());
+                r.program = ProgramFor(it, mat, shadows);
+                out.push_back(r);
+            }
+            ++out.back().count;
+            const Material& mat = it.material ? *it.material : *Material::Default();
+            Instance& inst = instances_.emplace_back();
+            std::memcpy(inst.model, glm::value_ptr(it.world), sizeof inst.model);
+            const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.world)));
+            std::memcpy(inst.normal, glm::value_ptr(nm), sizeof inst.normal);
+            inst.color[0] = mat.color.r;
+            inst.color[1] = mat.color.g;
+            inst.color[2] = mat.color.b;
+            inst.color[3] = mat.color.a;
+        }
     }
 
     void BindTexture(const Texture* tex) {
@@ -607,6 +887,7 @@ private:
             glBindTexture(GL_TEXTURE_2D, g.id);
             boundTexture_ = g.id;
         }
+        const bool mipmaps = tex->wrap == TextureWrap::Repeat && tex->filter == TextureFilter::Linear;
         if (g.version != tex->version()) {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             if (tex->width() > 0 && tex->height() > 0)
@@ -616,13 +897,15 @@ private:
                 const uint8_t white[4] = {255, 255, 255, 255};
                 glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
             }
+            // Tiled surface textures shrink smoothly into the distance.
+            if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
             g.version = tex->version();
         }
         // Sampler state only when it changes: the software GL rebuilds state on every change.
         const GLint f = tex->filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
         const GLint w = tex->wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         if (g.filter != f) {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : f);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
             g.filter = f;
         }
@@ -633,60 +916,108 @@ private:
         }
     }
 
-    void DrawItemGl(const DrawItem& it, bool shadows) {
-        GpuMesh* m = Upload(*it.mesh);
-        if (!m) return;
+    void DrawRun(const Run& r) {
+        const DrawItem& it = *r.item;
         const Material& mat = it.material ? *it.material : *Material::Default();
-        int mode = 0;
-        switch (mat.shading) {
-        case Shading::Lit:
-            mode = 0;
-            break;
-        case Shading::Water:
-            mode = 2;
-            break;
-        default:
-            mode = 1;
-            break;
-        }
         const bool twoSided = it.twoSided || mat.shading == Shading::Sprite;
         if (twoSided)
             glDisable(GL_CULL_FACE);
         else
             glEnable(GL_CULL_FACE);
-        Program& p = scene_[mode * 2 + (shadows && it.receiveShadows && mode != 1 ? 1 : 0)];
+        Program& p = shaders_.scene[r.program];
         if (current_ != &p) {
             glUseProgram(p.id);
             current_ = &p;
         }
-        glUniformMatrix4fv(p.Loc("uModel"), 1, GL_FALSE, glm::value_ptr(it.world));
-        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.world)));
-        glUniformMatrix3fv(p.Loc("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
-        glUniform4f(p.Loc("uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
         glUniform4f(p.Loc("uUVTransform"), mat.mainTextureScale.x, mat.mainTextureScale.y,
                     mat.mainTextureOffset.x, mat.mainTextureOffset.y);
         glUniform1f(p.Loc("uFill"), mat.fillParameter.empty() ? 2.f : mat.Fill());
         BindTexture(mat.mainTexture.get());
-        glBindVertexArray(m->vao);
-        glDrawElements(GL_TRIANGLES, m->count, GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(r.mesh->vao);
+        PointInstances(r.firstInstance);
+        glDrawElementsInstanced(GL_TRIANGLES, r.mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(r.count));
         ++stats.drawCalls;
-        stats.triangles += size_t(m->count / 3);
+        stats.triangles += size_t(r.mesh->count / 3) * r.count;
     }
 
+    void DrawSky(const FrameSetup& frame, const Mat4& viewProj, const Vec3& lightDir,
+                 const Color& lightColor) {
+        const SkySetup& s = frame.sky;
+        Program& p = shaders_.sky;
+        glUseProgram(p.id);
+        current_ = nullptr;
+        const Mat4 inv = glm::inverse(viewProj);
+        glUniformMatrix4fv(p.Loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+        glUniform3f(p.Loc("uZenith"), s.zenith.r, s.zenith.g, s.zenith.b);
+        glUniform3f(p.Loc("uHorizon"), s.horizon.r, s.horizon.g, s.horizon.b);
+        glUniform3f(p.Loc("uBelow"), s.below.r, s.below.g, s.below.b);
+        glUniform3f(p.Loc("uSunDir"), -lightDir.x, -lightDir.y, -lightDir.z);
+        glUniform3f(p.Loc("uSunColor"), lightColor.r * s.sunGlow, lightColor.g * s.sunGlow,
+                    lightColor.b * s.sunGlow);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(skyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+    }
+
+    // Particle batches: one call per texture and blend mode, depth-tested, no depth write.
+    void DrawWorldBatches(const Mat4& viewProj, const DrawWorld& dw) {
+        bool any = false;
+        for (const WorldBatch& b : dw.batches())
+            any = any || !b.vertices.empty();
+        if (!any) return;
+        Program& quad = shaders_.quad;
+        glUseProgram(quad.id);
+        current_ = nullptr;
+        glUniformMatrix4fv(quad.Loc("uMVP"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform1i(quad.Loc("uTex"), 0);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(quadVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+        for (const WorldBatch& b : dw.batches()) {
+            if (b.vertices.empty()) continue;
+            static_assert(sizeof(WorldVertex) == sizeof(QuadVertex));
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.vertices.size() * sizeof(WorldVertex)),
+                         b.vertices.data(), GL_STREAM_DRAW);
+            if (b.additive)
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            BindTexture(b.texture.get());
+            glDrawArrays(GL_TRIANGLES, 0, GLsizei(b.vertices.size()));
+            ++stats.drawCalls;
+            stats.particleQuads += b.vertices.size() / 6;
+        }
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindVertexArray(0);
+    }
+
+    // Labels: far to near (a label's quads keep their order), one call for each run of quads
+    // with the same texture and depth test.
     void DrawWorldQuads(const FrameSetup& frame, const Mat4& viewProj, const DrawWorld& dw) {
         const auto& quads = dw.quads();
         if (quads.empty()) return;
-        // Far to near, so overlapping labels blend correctly.
         order_.resize(quads.size());
-        std::vector<float> depth(quads.size());
+        depth_.resize(quads.size());
         const Vec3 fwd = frame.camera.forward();
         for (size_t i = 0; i < quads.size(); ++i) {
             order_[i] = uint32_t(i);
-            depth[i] = glm::dot(quads[i].center() - frame.camera.position, fwd);
+            const Vec3 at = quads[i].group ? quads[i].anchor : quads[i].center();
+            depth_[i] = glm::dot(at - frame.camera.position, fwd);
         }
         std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
             if (quads[a].depthTest != quads[b].depthTest) return quads[a].depthTest; // on-top ones last
-            return depth[a] > depth[b];
+            if (depth_[a] != depth_[b]) return depth_[a] > depth_[b];
+            return quads[a].group < quads[b].group;
         });
         verts_.clear();
         for (uint32_t i : order_) {
@@ -695,9 +1026,11 @@ private:
             for (int k : tri)
                 verts_.push_back({q.corners[k], q.uv[k], q.colors[k]});
         }
-        glUseProgram(quad_.id);
-        glUniformMatrix4fv(quad_.Loc("uMVP"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform1i(quad_.Loc("uTex"), 0);
+        Program& quad = shaders_.quad;
+        glUseProgram(quad.id);
+        current_ = nullptr;
+        glUniformMatrix4fv(quad.Loc("uMVP"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform1i(quad.Loc("uTex"), 0);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
@@ -705,15 +1038,20 @@ private:
         glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(QuadVertex)), verts_.data(),
                      GL_STREAM_DRAW);
-        for (size_t k = 0; k < order_.size(); ++k) {
+        for (size_t k = 0; k < order_.size();) {
             const WorldQuad& q = quads[order_[k]];
+            size_t end = k + 1;
+            while (end < order_.size() && quads[order_[end]].texture == q.texture &&
+                   quads[order_[end]].depthTest == q.depthTest)
+                ++end;
             if (q.depthTest)
                 glEnable(GL_DEPTH_TEST);
             else
                 glDisable(GL_DEPTH_TEST);
             BindTexture(q.texture.get());
-            glDrawArrays(GL_TRIANGLES, GLint(k * 6), 6);
+            glDrawArrays(GL_TRIANGLES, GLint(k * 6), GLsizei((end - k) * 6));
             ++stats.drawCalls;
+            k = end;
         }
         stats.worldQuads += quads.size();
         glBindVertexArray(0);
@@ -754,15 +1092,17 @@ private:
                 glDeleteTextures(1, &t.id);
             if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
             if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-            if (offscreenFbo_) glDeleteFramebuffers(1, &offscreenFbo_);
+            if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
             if (offColor_) glDeleteRenderbuffers(1, &offColor_);
             if (offDepth_) glDeleteRenderbuffers(1, &offDepth_);
+            if (msaaFbo_) glDeleteFramebuffers(1, &msaaFbo_);
+            if (msaaColor_) glDeleteRenderbuffers(1, &msaaColor_);
+            if (msaaDepth_) glDeleteRenderbuffers(1, &msaaDepth_);
             if (quadVbo_) glDeleteBuffers(1, &quadVbo_);
             if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
-            for (Program& p : scene_)
-                if (p.id) glDeleteProgram(p.id);
-            for (Program* p : {&depth_, &quad_})
-                if (p->id) glDeleteProgram(p->id);
+            if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+            if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+            shaders_.Release();
             SDL_GL_DeleteContext(context_);
             context_ = nullptr;
         }
@@ -773,19 +1113,28 @@ private:
     SDL_Window* window_ = nullptr;
     bool ownsWindow_ = false;
     SDL_GLContext context_ = nullptr;
-    Program scene_[6], depth_, quad_; // scene: [mode * 2 + shadows]
+    ShaderDialect dialect_ = ShaderDialect::Glsl330;
+    ShaderSet shaders_;
     Program* current_ = nullptr;
     GLuint boundTexture_ = 0; // on unit 0
     bool software_ = false;
     int shadowSize_ = 2048;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
-    GLuint offscreenFbo_ = 0, offColor_ = 0, offDepth_ = 0;
+    bool offscreen_ = false;
+    GLuint resolveFbo_ = 0, offColor_ = 0, offDepth_ = 0;
     int offW_ = 0, offH_ = 0;
-    GLuint quadVao_ = 0, quadVbo_ = 0;
+    int samples_ = 0;
+    GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    int msaaW_ = 0, msaaH_ = 0;
+    bool resolved_ = false;
+    GLuint quadVao_ = 0, quadVbo_ = 0, skyVao_ = 0, instanceVbo_ = 0;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
     std::vector<QuadVertex> verts_;
     std::vector<uint32_t> order_;
+    std::vector<float> depth_;
+    std::vector<Instance> instances_;
+    std::vector<Run> casterRuns_, opaqueRuns_, transparentRuns_;
     uint64_t frame_ = 0;
 };
 
@@ -801,6 +1150,22 @@ void SetContextAttributes() {
 }
 
 } // namespace
+
+const char* ShaderPrelude(ShaderDialect d) {
+    if (d == ShaderDialect::GlslEs300)
+        return "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+               "precision highp sampler2D;\nprecision highp sampler2DShadow;\n";
+    return "#version 330 core\n";
+}
+
+bool CompileAllShaders(ShaderDialect d, std::string* error) {
+    ShaderSet set;
+    std::string err;
+    const bool ok = set.Build(d, err);
+    set.Release();
+    if (!ok && error) *error = err;
+    return ok;
+}
 
 std::unique_ptr<RenderBackend> CreateGlWindowBackend(void* sdlWindow, bool vsync, std::string* error) {
     if (!sdlWindow) {

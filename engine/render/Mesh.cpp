@@ -23,8 +23,8 @@ void Tri(Mesh& m, uint32_t a, uint32_t b, uint32_t c) {
 Mesh::Mesh() : id_(nextMeshId++) {}
 
 Mesh::Mesh(const Mesh& o)
-    : Asset(o), vertices(o.vertices), normals(o.normals), uv(o.uv), indices(o.indices), bounds_(o.bounds_),
-      id_(nextMeshId++) {}
+    : Asset(o), vertices(o.vertices), normals(o.normals), uv(o.uv), colors(o.colors), indices(o.indices),
+      bounds_(o.bounds_), id_(nextMeshId++) {}
 
 void Mesh::MarkChanged() {
     if (normals.size() != vertices.size()) RecalculateNormals();

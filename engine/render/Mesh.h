@@ -30,6 +30,7 @@ public:
     std::vector<Vec3> vertices;
     std::vector<Vec3> normals; // one per vertex; computed by RecalculateNormals if left empty
     std::vector<Vec2> uv;      // one per vertex or empty
+    std::vector<Color> colors; // one per vertex or empty (white); multiplies the material's colour
     std::vector<uint32_t> indices;
 
     /// Call after editing the arrays: refreshes the bounds and the GPU copy.

@@ -18,6 +18,7 @@ struct RenderStats {
     size_t shadowCasters = 0;
     size_t triangles = 0;
     size_t worldQuads = 0;
+    size_t particleQuads = 0;
     size_t quads2D = 0;
     size_t drawCalls = 0;
 };
@@ -47,6 +48,19 @@ public:
 protected:
     int width_ = 0, height_ = 0;
 };
+
+/// The shading languages the GL back end's shaders are written for: one source per shader, with a
+/// small prelude per dialect. Both dialects share what the sources use.
+enum class ShaderDialect {
+    Glsl330,   // OpenGL 3.3 core (desktop)
+    GlslEs300, // OpenGL ES 3.0 / WebGL 2 (phones, browsers)
+};
+/// The text put in front of every shader source for `d` (version line, default precisions).
+const char* ShaderPrelude(ShaderDialect d);
+/// Compiles and links every shader program of the GL back end in the current GL context with
+/// `d`'s prelude. False with the compiler's log in `error`. The back end picks the dialect from
+/// its context (ES contexts get GLSL ES 3.00).
+bool CompileAllShaders(ShaderDialect d, std::string* error);
 
 /// Draws nothing; counts what would have been drawn.
 std::unique_ptr<RenderBackend> CreateNullBackend();

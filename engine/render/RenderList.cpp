@@ -68,7 +68,14 @@ void RenderList::Prepare(const FrameSetup& frame, PreparedView& out) const {
     Bounds casterBounds{};
     bool anyCaster = false;
 
-    std::vector<float> depth(items_.size(), 0.f);
+    // A caster matters when the volume its shadow sweeps (its box pushed along the light, down
+    // to below the lowest floor the camera sees) meets the view.
+    const Vec3 lightDir = math::Normalized(frame.light.direction);
+    const float sweep = lightDir.y < -0.05f ? std::min(40.f, 12.f / -lightDir.y) : 40.f;
+    const Vec3 push = lightDir * sweep;
+
+    depth_.assign(items_.size(), 0.f);
+    std::vector<float>& depth = depth_;
     for (uint32_t i = 0; i < items_.size(); ++i) {
         const DrawItem& it = items_[i];
         const Bounds wb = TransformBounds(it.mesh->bounds(), it.world);
@@ -76,8 +83,9 @@ void RenderList::Prepare(const FrameSetup& frame, PreparedView& out) const {
         const bool lit = mat->shading == Shading::Lit;
         if (frame.light.shadows && it.castShadows && lit) {
             const Bounds clipped{glm::max(wb.min, shadowBox.min), glm::min(wb.max, shadowBox.max)};
+            const Bounds swept{glm::min(wb.min, wb.min + push), glm::max(wb.max, wb.max + push)};
             if (clipped.min.x <= clipped.max.x && clipped.min.y <= clipped.max.y &&
-                clipped.min.z <= clipped.max.z) {
+                clipped.min.z <= clipped.max.z && !BoxOutside(planes, swept)) {
                 out.casters.push_back(i);
                 if (!anyCaster) casterBounds = clipped;
                 casterBounds.min = glm::min(casterBounds.min, clipped.min);
@@ -85,6 +93,7 @@ void RenderList::Prepare(const FrameSetup& frame, PreparedView& out) const {
                 anyCaster = true;
             }
         }
+        if (it.shadowOnly) continue;
         if (BoxOutside(planes, wb)) {
             ++out.culled;
             continue;
@@ -96,17 +105,26 @@ void RenderList::Prepare(const FrameSetup& frame, PreparedView& out) const {
     auto matOf = [&](uint32_t i) {
         return items_[i].material ? items_[i].material : Material::Default().get();
     };
+    // Opaque items sort so that the ones the back end can draw as instances of one call (same
+    // shading, texture and mesh; the colour varies per instance) sit together.
     std::sort(out.opaque.begin(), out.opaque.end(), [&](uint32_t a, uint32_t b) {
         const Material *ma = matOf(a), *mb = matOf(b);
         if (ma->shading != mb->shading) return ma->shading < mb->shading;
-        if (ma != mb) return ma < mb;
+        if (ma->mainTexture != mb->mainTexture) return ma->mainTexture < mb->mainTexture;
         if (items_[a].mesh != items_[b].mesh) return items_[a].mesh < items_[b].mesh;
+        if (items_[a].receiveShadows != items_[b].receiveShadows) return items_[a].receiveShadows;
+        if (items_[a].twoSided != items_[b].twoSided) return items_[b].twoSided;
+        if (ma != mb) return ma < mb;
         return a < b;
     });
     std::sort(out.transparent.begin(), out.transparent.end(), [&](uint32_t a, uint32_t b) {
         if (items_[a].sortingOrder != items_[b].sortingOrder)
             return items_[a].sortingOrder < items_[b].sortingOrder;
         if (depth[a] != depth[b]) return depth[a] > depth[b];
+        return a < b;
+    });
+    std::sort(out.casters.begin(), out.casters.end(), [&](uint32_t a, uint32_t b) {
+        if (items_[a].mesh != items_[b].mesh) return items_[a].mesh < items_[b].mesh;
         return a < b;
     });
 

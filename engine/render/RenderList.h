@@ -18,7 +18,8 @@ struct DrawItem {
     bool castShadows = true;
     bool receiveShadows = true;
     bool twoSided = false;
-    int sortingOrder = 0; // transparent items: higher draws later (on top)
+    int sortingOrder = 0;    // transparent items: higher draws later (on top)
+    bool shadowOnly = false; // casts its shadow but is not drawn itself
 };
 
 struct LightSetup {
@@ -31,19 +32,33 @@ struct LightSetup {
     float shadowStrength = 0.75f; // 1: full shadow, 0: none
 };
 
+/// The sky behind a camera that clears: a gradient from the zenith to the horizon and down to
+/// the haze below it, a glow around the sun, and distance fog towards the horizon colour.
+struct SkySetup {
+    bool gradient = false; // false: the camera's flat clear colour
+    Color zenith = Color(0.24f, 0.5f, 0.88f);
+    Color horizon = Color(0.78f, 0.88f, 0.96f);
+    Color below = Color(0.5f, 0.62f, 0.7f);
+    float sunGlow = 1;         // 0: no sun disc or glow
+    float fogStart = 40;       // metres from the camera
+    float fogEnd = 320;        // full fog; <= fogStart: no fog
+    float fogStrength = 0.85f; // the most fog there is, 0..1
+};
+
 struct FrameSetup {
     CameraView camera;
     Color clearColor = Color(0.53f, 0.75f, 0.92f); // sky
     bool clear = true;
     LightSetup light;
+    SkySetup sky;
     float time = 0; // seconds, drives the water
 };
 
 /// The result of culling and sorting a list for one camera.
 struct PreparedView {
-    std::vector<uint32_t> opaque;      // visible opaque items, grouped by material and mesh
+    std::vector<uint32_t> opaque;      // visible opaque items, grouped by shading, texture and mesh
     std::vector<uint32_t> transparent; // visible transparent items, far to near
-    std::vector<uint32_t> casters;     // shadow casters near the view
+    std::vector<uint32_t> casters;     // shadow casters whose shadow may fall in view, by mesh
     Mat4 lightViewProj{1.f};
     bool hasShadows = false;
     size_t culled = 0;
@@ -64,6 +79,7 @@ public:
 
 private:
     std::vector<DrawItem> items_;
+    mutable std::vector<float> depth_; // Prepare's scratch, kept so a frame allocates nothing
 };
 
 /// World-space bounding box of a local box under a matrix.

@@ -1,5 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
+#include "engine/render/Sky.h"
+
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -7,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
@@ -41,6 +44,7 @@ void RenderSystem::Collect() {
     const std::vector<Renderer*> renderers = renderers_;
     for (Renderer* r : renderers)
         if (r->isActiveAndEnabled()) r->Collect(list_, mainCam ? &mainView : nullptr);
+    ParticleSystem::CollectShared(mainCam ? &mainView : nullptr);
 
     LightSetup light;
     for (Light* l : lights_) {
@@ -54,6 +58,12 @@ void RenderSystem::Collect() {
         light.groundAmbient = l->groundAmbient;
         break;
     }
+    SkySetup sky;
+    for (Sky* s : skies_)
+        if (s->isActiveAndEnabled()) {
+            sky = s->Setup();
+            break;
+        }
     const float now = float(World::current().time().realtime);
     for (Camera* c : cameras_) {
         if (!c->isActiveAndEnabled()) continue;
@@ -62,6 +72,7 @@ void RenderSystem::Collect() {
         p.frame.clearColor = c->backgroundColor;
         p.frame.clear = c->clear;
         p.frame.light = light;
+        p.frame.sky = sky;
         p.frame.time = now;
         p.list = &list_;
         p.depth = c->depth;
@@ -80,6 +91,7 @@ void RenderSystem::Draw() {
         return;
     }
     collected_ = false;
+    if (passFilter) passFilter(passes_);
     r->RenderFrame(Application::screenWidth(), Application::screenHeight(), passes_);
 }
 
@@ -90,6 +102,8 @@ void RegisterRenderComponents() {
     RegisterComponent<SkinnedMeshRenderer>();
     RegisterComponent<SpriteRenderer>();
     RegisterComponent<TrailRenderer>();
+    RegisterComponent<ParticleSystem>();
+    RegisterComponent<Sky>();
     Assets::RegisterLoader<Material>([](const std::string& name) -> std::unique_ptr<Material> {
         std::string err;
         auto m = Material::Load(AssetsDir() + "/materials/" + name + ".json", &err);

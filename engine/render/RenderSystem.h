@@ -14,6 +14,7 @@ namespace engine {
 class Camera;
 class Light;
 class Renderer;
+class Sky;
 
 class RenderSystem : public WorldModule {
 public:
@@ -24,6 +25,8 @@ public:
     void Remove(Camera* c) { Erase(cameras_, c); }
     void Add(Light* l) { Insert(lights_, l); }
     void Remove(Light* l) { Erase(lights_, l); }
+    void Add(Sky* s) { Insert(skies_, s); }
+    void Remove(Sky* s) { Erase(skies_, s); }
     void Add(Renderer* r) { Insert(renderers_, r); }
     void Remove(Renderer* r) { Erase(renderers_, r); }
     const std::vector<Camera*>& cameras() const { return cameras_; }
@@ -35,6 +38,9 @@ public:
     void Draw();
 
     double lastCollectMilliseconds = 0;
+    /// Called with the frame's camera passes right before they are drawn; lets a benchmark
+    /// draw something else in their place (the GL floor). Empty in the game.
+    std::function<void(std::vector<CameraPass>&)> passFilter;
     const RenderList& list() const { return list_; }
 
 private:
@@ -50,6 +56,7 @@ private:
     }
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
+    std::vector<Sky*> skies_;
     std::vector<Renderer*> renderers_;
     RenderList list_;
     std::vector<CameraPass> passes_;

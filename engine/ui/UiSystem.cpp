@@ -79,6 +79,7 @@ void UiSystem::DrawWorldCanvases() {
     for (Canvas* c : Canvases()) {
         if (!c->worldSpace()) continue;
         const Mat4 world = c->object().transform().localToWorldMatrix();
+        out.BeginGroup(Vec3(world[3]));
         int layer = 0;
         for (Graphic* g : c->Graphics()) {
             if (!g->enabled()) continue;
@@ -103,6 +104,7 @@ void UiSystem::DrawWorldCanvases() {
                 }
             }
         }
+        out.EndGroup();
     }
 }
 

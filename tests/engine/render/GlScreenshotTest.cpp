@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -20,7 +21,7 @@ using namespace engine;
 namespace {
 
 constexpr int W = 320, H = 240;
-const Color Sky(0.2f, 0.4f, 0.8f);
+const Color SkyBlue(0.2f, 0.4f, 0.8f);
 
 class GlScreenshot : public ::testing::Test {
 protected:
@@ -40,7 +41,7 @@ protected:
 
     FrameSetup Frame() const {
         FrameSetup f;
-        f.clearColor = Sky;
+        f.clearColor = SkyBlue;
         f.camera.position = {0, 0, -10};
         f.light.direction = {0, -1, 0.3f};
         return f;
@@ -115,9 +116,9 @@ TEST_F(GlScreenshot, ARedBoxRendersWhereTheCameraPutsIt) {
         // The mirror image of the box's place is empty sky (a missing Z mirror swaps sides).
         const Vec2 mirrored(W - at.x, at.y);
         if (std::abs(mirrored.x - at.x) > 60) {
-            EXPECT_TRUE(Near(At(mirrored), Sky));
+            EXPECT_TRUE(Near(At(mirrored), SkyBlue));
         }
-        EXPECT_TRUE(Near(At({2, H - 3}), Sky));
+        EXPECT_TRUE(Near(At({2, H - 3}), SkyBlue));
     }
 }
 
@@ -164,16 +165,16 @@ TEST_F(GlScreenshot, OverlayQuadsAndWorldSpaceLabelsLandWhereTheyAreIssued) {
     Draw(f, list);
     EXPECT_TRUE(Near(At({11, 21}), {1, 0, 1}));
     EXPECT_TRUE(Near(At({39, 29}), {1, 0, 1}));
-    EXPECT_TRUE(Near(At({41, 25}), Sky));
-    EXPECT_TRUE(Near(At({11, 31}), Sky));
+    EXPECT_TRUE(Near(At({41, 25}), SkyBlue));
+    EXPECT_TRUE(Near(At({11, 31}), SkyBlue));
     EXPECT_TRUE(Near(At({110, 10}), {0, 1, 0}));
-    EXPECT_TRUE(Near(At({90, 10}), Sky));
+    EXPECT_TRUE(Near(At({90, 10}), SkyBlue));
     // Left half of the label yellow, right half cyan, seen from the camera's side.
     EXPECT_TRUE(Near(At(Screen(f, {-3.5f, 1, 0})), {1, 1, 0}));
     EXPECT_TRUE(Near(At(Screen(f, {-2.5f, 1, 0})), {0, 1, 1}));
     // The batches are consumed by the frame.
     Draw(f, list);
-    EXPECT_TRUE(Near(At({11, 21}), Sky));
+    EXPECT_TRUE(Near(At({11, 21}), SkyBlue));
 }
 
 TEST_F(GlScreenshot, SavesTheFrameAsAPngRightSideUp) {
@@ -202,7 +203,7 @@ TEST_F(GlScreenshot, CameraAndMeshRendererComponentsDrawThroughTheFrameLoop) {
     cam->tag = "MainCamera";
     cam->transform().SetPosition({0, 0, -10});
     Camera* camera = cam->AddComponent<Camera>();
-    camera->backgroundColor = Sky;
+    camera->backgroundColor = SkyBlue;
     Object* cube = Object::Create("Cube");
     cube->transform().SetPosition({2, 0, 0});
     auto* mr = cube->AddComponent<MeshRenderer>();
@@ -221,7 +222,7 @@ TEST_F(GlScreenshot, CameraAndMeshRendererComponentsDrawThroughTheFrameLoop) {
     EXPECT_EQ(Camera::main(), camera);
     const Vec2 at = Vec2(camera->WorldToScreenPoint({2, 0, 0}));
     EXPECT_TRUE(Near(At(at), {0.9f, 0.1f, 0.1f})) << at.x << "," << at.y;
-    EXPECT_TRUE(Near(At(Vec2(camera->WorldToScreenPoint({-2, 0, 0}))), Sky));
+    EXPECT_TRUE(Near(At(Vec2(camera->WorldToScreenPoint({-2, 0, 0}))), SkyBlue));
 
     // An overlay camera (no clear, higher depth) looking at a green cube far off to the side.
     Object* cam2 = Object::Create("Overlay Camera");
@@ -262,5 +263,85 @@ TEST_F(GlScreenshot, AFilledBarShowsOnlyItsFillFraction) {
     Draw(f, list);
     EXPECT_TRUE(Near(At(Screen(f, {-1.5f, 0, 0})), {1, 0, 0})); // 12% along
     EXPECT_TRUE(Near(At(Screen(f, {-0.6f, 0, 0})), {1, 0, 0})); // 35% along
-    EXPECT_TRUE(Near(At(Screen(f, {0.5f, 0, 0})), Sky));        // 62% along
+    EXPECT_TRUE(Near(At(Screen(f, {0.5f, 0, 0})), SkyBlue));    // 62% along
+}
+
+// Particles of three emitters with one material and a shared burst draw as a single batch (one
+// draw call) of soft dots where they were emitted; an additive emitter gets a batch of its own.
+TEST_F(GlScreenshot, ParticlesDrawInOneCallPerTextureAndBlend) {
+    RegisterRenderComponents();
+    World world;
+    Application::SetScreenSize(W, H);
+    FrameRenderer::SetActive(renderer);
+    Object* cam = Object::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform().SetPosition({0, 0, -10});
+    cam->AddComponent<Camera>()->backgroundColor = SkyBlue;
+    ParticleBurst still;
+    still.count = 30;
+    still.speed = 0;
+    still.lifetime = 5;
+    still.size = 1.2f;
+    still.endSize = 1.2f;
+    still.color = Color(1, 0.9f, 0, 1);
+    still.endColor = still.color;
+    std::vector<ParticleSystem*> emitters;
+    for (float x : {-3.f, 0.f, 3.f}) {
+        auto* ps = Object::Create("Emitter")->AddComponent<ParticleSystem>();
+        ps->gravity = 0;
+        ps->Emit({x, 0, 0}, still);
+        emitters.push_back(ps);
+    }
+    world.Frame(1.f / 30);
+    const size_t base = renderer->backend().stats.drawCalls;
+    EXPECT_EQ(renderer->backend().stats.particleQuads, 90u);
+    ASSERT_TRUE(renderer->backend().ReadPixels(image));
+    for (float x : {-3.f, 0.f, 3.f}) {
+        const Color c = At(Vec2(Camera::main()->WorldToScreenPoint({x, 0, 0})));
+        EXPECT_GT(c.r, 0.9f);
+        EXPECT_LT(c.b, 0.3f);
+    }
+    EXPECT_TRUE(Near(At(Vec2(Camera::main()->WorldToScreenPoint({1.5f, 2, 0}))), SkyBlue));
+    emitters[0]->additive = true;
+    ParticleSystem::Burst({0, 2, 0}, still); // the shared pool, same soft dot as the others
+    world.Frame(1.f / 30);
+    EXPECT_EQ(renderer->backend().stats.drawCalls, base + 1);
+    FrameRenderer::SetActive(nullptr);
+}
+
+// Boxes of one mesh with materials that differ only in colour draw as one instanced call (and
+// one shadow call), each in its own colour; a different texture starts a call of its own. The
+// labels of two name tags draw one call per texture run, the nearer tag over the farther one.
+TEST_F(GlScreenshot, ItemsSharingMeshAndTextureDrawInOneCallInTheirOwnColours) {
+    std::vector<MaterialPtr> mats;
+    RenderList list;
+    for (int i = 0; i < 6; ++i) {
+        mats.push_back(
+            Material::Create(Shading::Unlit, Color(0.15f * float(i), 0.9f - 0.15f * float(i), 0.2f)));
+        Box(list, *mats.back(), {-3.75f + 1.5f * float(i), 0, 0});
+    }
+    FrameSetup f = Frame();
+    f.light.shadows = false;
+    Draw(f, list);
+    EXPECT_EQ(renderer->backend().stats.drawCalls, 1u);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(Near(At(Screen(f, {-3.75f + 1.5f * float(i), 0, 0})), mats[size_t(i)]->color, 0.02f))
+            << i;
+
+    const auto striped = Material::Create(Shading::Unlit, Color::White());
+    striped->mainTexture = Texture::Create(2, 1, {255, 0, 0, 255, 0, 0, 255, 255}, TextureFilter::Point);
+    Box(list, *striped, {0, 2, 0});
+    // Two tags: each a white backing and a yellow mark of another texture over it.
+    const auto mark = Texture::Create(1, 1, {255, 255, 0, 255});
+    for (float z : {4.f, 0.f}) {
+        DrawWorld::Frame().BeginGroup({-2, -2, z});
+        const Mat4 at = glm::translate(Mat4(1.f), Vec3(-2 + z * 0.1f, -2, z));
+        DrawWorld::Frame().Quad(at, Rect(-1, -0.3f, 2, 0.6f), Texture::White());
+        DrawWorld::Frame().Quad(at, Rect(-0.2f, -0.2f, 0.4f, 0.4f), mark);
+        DrawWorld::Frame().EndGroup();
+    }
+    Draw(f, list);
+    EXPECT_EQ(renderer->backend().stats.drawCalls, 2u + 4u);
+    EXPECT_TRUE(Near(At(Screen(f, {-2, -2, 0})), {1, 1, 0})); // the near tag's mark
+    EXPECT_TRUE(Near(At(Screen(f, {-1.2f, -2, 0})), {1, 1, 1}));
 }

@@ -4,6 +4,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace engine;
 
 namespace {
@@ -50,21 +52,30 @@ TEST(RenderList, CullsWhatTheCameraCannotSeeAndSortsTransparentFarToNear) {
 
 // A caster off screen still throws its shadow into view, so shadow casters are chosen around
 // the viewed area, not by the view frustum; unlit and transparent items cast none.
-TEST(RenderList, ShadowCastersIncludeNearbyOffscreenSolidsOnly) {
+TEST(RenderList, ShadowCastersAreTheSolidsWhoseShadowsCanFallInView) {
     Items s;
     s.Add(s.solid.get(), {0, 0, 0});   // 0 in view
-    s.Add(s.solid.get(), {0, 0, -11}); // 1 just behind the camera, near the viewed area
+    s.Add(s.solid.get(), {0, 0, -11}); // 1 just behind the camera: its shadow stays behind it
     s.Add(s.glass.get(), {0, 0, 3});   // 2 transparent
     s.Add(s.solid.get(), {0, 0, 900}); // 3 beyond the shadow range
     DrawItem noShadow;
     noShadow.mesh = Mesh::SharedBox().get();
     noShadow.material = s.solid.get();
     noShadow.castShadows = false;
-    s.list.Add(noShadow); // 4
+    s.list.Add(noShadow);              // 4
+    s.Add(s.solid.get(), {-16, 0, 4}); // 5 off to the left: the light throws its shadow further left
+    s.Add(s.solid.get(), {16, 6, 0});  // 6 off to the right, above: its shadow falls into view
+    DrawItem shadowOnly = noShadow;
+    shadowOnly.castShadows = true;
+    shadowOnly.shadowOnly = true;
+    shadowOnly.world = At({1, 0, 0});
+    s.list.Add(shadowOnly); // 7 casts, never drawn
     PreparedView v;
     FrameSetup f = LookingAlongZ();
+    f.light.direction = {-0.6f, -0.8f, 0};
     s.list.Prepare(f, v);
-    EXPECT_EQ(v.casters, (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(v.casters, (std::vector<uint32_t>{0, 6, 7}));
+    EXPECT_EQ(std::count(v.opaque.begin(), v.opaque.end(), 7u), 0);
     EXPECT_TRUE(v.hasShadows);
     f.light.shadows = false;
     s.list.Prepare(f, v);
