@@ -46,6 +46,7 @@ int RunHeadlessMatches(const Options& options) {
         const std::string scene = options.scene.empty() ? MatchRunner::NextArena(lastLevel) : options.scene;
         MatchResult result;
         if (!MatchRunner::Play(scene, result)) return 2; // the loader logged why
+        if (engine::Application::quitRequested()) break; // stopped mid-match: nothing to print
         Print(result, k, options.seed, options.json);
         std::fflush(stdout);
     }

@@ -365,7 +365,7 @@ int gTargetFrameRate = -1;
 std::string gDataPath = ".";
 int gScreenW = 1280, gScreenH = 720;
 bool gHeadless = true;
-bool gQuitRequested = false;
+std::atomic<bool> gQuitRequested{false}; // set from signal handlers too
 } // namespace
 
 int Application::targetFrameRate() {

@@ -66,9 +66,21 @@ float FrameSeconds(float requested) {
 
 int RunWindowed(const AppOptions& o) {
     if (!SetUpDataDirectory(o)) return 1;
+    // Without a display SDL falls back to drivers that draw nowhere: the game would run unseen for
+    // ever. Stop at once and say what to do instead.
+    constexpr const char* noDisplay =
+        "brawl: no display to open a window on (%s); use --headless for bot matches or --screenshot FILE "
+        "for a picture\n";
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "brawl: cannot start SDL: %s\n", SDL_GetError());
-        return 1;
+        std::fprintf(stderr, noDisplay, SDL_GetError());
+        return 2;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev" ||
+        SDL_GetNumVideoDisplays() < 1) {
+        std::fprintf(stderr, noDisplay, ("video driver \"" + driver + "\"").c_str());
+        SDL_Quit();
+        return 2;
     }
     std::string err;
     auto window = Window::Open(o.title, o.width, o.height, o.fullscreen, &err);

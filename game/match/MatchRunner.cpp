@@ -51,6 +51,7 @@ bool MatchRunner::Play(const std::string& scene, MatchResult& r, double timeoutS
         ++r.frames;
         if (UI::instance && UI::instance->isFinished()) break;
         if (engine::Time::time() - start >= timeoutSeconds) break;
+        if (engine::Application::quitRequested()) break; // a signal: the caller saves and stops
     }
     r.gameSeconds = engine::Time::time() - start;
     GameManager* gm = GameManager::instance.get();

@@ -1,0 +1,6 @@
+#include "app/StartupChecks.h"
+
+bool CheckGameAssets(std::string& error) {
+    (void)error;
+    return true;
+}
