@@ -21,15 +21,21 @@ namespace engine {
 
 namespace {
 
-bool SetUpDataDirectory(const AppOptions& o) {
+/// The data directory of the run, checked before anything starts; empty (after a message) when
+/// it cannot be had.
+std::string DataDirectoryOf(const AppOptions& o) {
     std::string err;
     const std::string dir = ResolveDataDirectory(o.dataDir, &err);
-    if (dir.empty()) {
-        std::fprintf(stderr, "brawl: %s\n", err.c_str());
-        return false;
-    }
-    Application::SetPersistentDataPath(dir);
-    return true;
+    if (dir.empty()) std::fprintf(stderr, "brawl: %s\n", err.c_str());
+    return dir;
+}
+
+/// The run's settings go to its World (made by WorldScope or the caller's), never to the launch
+/// settings that later Worlds start from.
+void ApplySettings(const std::string& dataDir, int w, int h) {
+    Application::SetPersistentDataPath(dataDir);
+    Application::SetHeadless(false);
+    Application::SetScreenSize(w, h);
 }
 
 // Owns the World for the run unless the caller already made one.
@@ -65,7 +71,8 @@ float FrameSeconds(float requested) {
 } // namespace
 
 int RunWindowed(const AppOptions& o) {
-    if (!SetUpDataDirectory(o)) return 1;
+    const std::string dataDir = DataDirectoryOf(o);
+    if (dataDir.empty()) return 1;
     // Without a display SDL falls back to drivers that draw nowhere: the game would run unseen for
     // ever. Stop at once and say what to do instead.
     constexpr const char* noDisplay =
@@ -98,13 +105,12 @@ int RunWindowed(const AppOptions& o) {
     }
     int w = 0, h = 0;
     window->DrawableSize(w, h);
-    Application::SetHeadless(false);
-    Application::SetScreenSize(w, h);
     int exitCode = 0;
     {
         FrameRenderer renderer(std::move(backend));
         FrameRenderer::SetActive(&renderer);
         WorldScope scope;
+        ApplySettings(dataDir, w, h);
         SdlInput::OpenControllers();
         if (!Start(o)) {
             exitCode = 2;
@@ -174,7 +180,8 @@ int RunScreenshot(const AppOptions& o) {
         std::fprintf(stderr, "brawl: no screenshot file given\n");
         return 1;
     }
-    if (!SetUpDataDirectory(o)) return 1;
+    const std::string dataDir = DataDirectoryOf(o);
+    if (dataDir.empty()) return 1;
     // Leave SDL running if someone else started it (tests, a host program).
     const bool hadVideo = SDL_WasInit(SDL_INIT_VIDEO) != 0;
     std::string err;
@@ -184,13 +191,12 @@ int RunScreenshot(const AppOptions& o) {
         if (!hadVideo) SDL_Quit();
         return 1;
     }
-    Application::SetHeadless(false);
-    Application::SetScreenSize(o.width, o.height);
     int exitCode = 0;
     {
         FrameRenderer renderer(std::move(backend));
         FrameRenderer::SetActive(&renderer);
         WorldScope scope;
+        ApplySettings(dataDir, o.width, o.height);
         if (!Start(o)) {
             exitCode = 2;
         } else {

@@ -3,17 +3,20 @@
 #include <algorithm>
 
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "game/control/InputManager.h"
 #include "game/control/PlayerBot.h"
 #include "game/fighters/EnemyInteractive.h"
 #include "game/fighters/Interactive.h"
 #include "game/fighters/PlayerInteractive.h"
 #include "game/match/GameManager.h"
 #include "game/match/Identity.h"
+#include "game/match/MatchStart.h"
 #include "game/match/UI.h"
 
 namespace {
@@ -40,6 +43,21 @@ bool MatchRunner::Play(const std::string& scene, MatchResult& r, double timeoutS
     r = MatchResult{};
     r.scene = scene;
     if (!engine::SceneManager::LoadSceneNow(scene)) return false;
+    // A scene without the match systems would run until the guard and pass for a timeout.
+    std::string missing;
+    auto need = [&](bool present, const char* what) {
+        if (!present) missing += (missing.empty() ? "" : ", ") + std::string(what);
+    };
+    engine::World& current = engine::World::current();
+    need(GameManager::instance != nullptr, "GameManager");
+    need(UI::instance != nullptr, "UI");
+    need(!current.FindObjectsOfType<MatchStart>().empty(), "MatchStart");
+    need(!current.FindObjectsOfType<InputManager>().empty(), "InputManager");
+    need(!current.FindObjectsOfType<PlayerInteractive>().empty(), "a player's fighter");
+    if (!missing.empty()) {
+        engine::Log::Error("scene \"" + scene + "\" is not a match scene: it has no " + missing);
+        return false;
+    }
     engine::World& world = engine::World::current();
     engine::Time::SetTimeScale(1); // no shop or matchmaking screen: the match starts at once
     engine::Object::Create("Bot")->AddComponent<PlayerBot>();

@@ -39,6 +39,36 @@ expect 2 'unknown option: --realtime' --realtime
 expect 0 'scene=Spine frames=3' --headless --scene=Spine --frames=3 --seed=4 "$d"
 expect 0 'scene=Spine frames=3' --headless --scene Spine --frames 3 --seed 4 --data-dir "$work/data"
 
+expect 2 'scene "Spine" is not a match scene' --headless --matches 1 --scene Spine "$d"
+
+# A broken data file stops the program before any match, with one line naming the file and the
+# problem. The assets are the build's, copied, with one file broken at a time.
+assets_of() { # the assets folder the program uses (the build tree links it next to the programs)
+  for c in "$(dirname "$brawl")/assets" "$(dirname "$brawl")/../assets"; do
+    [ -d "$c/scenes" ] && { (cd "$c" && pwd -P); return; }
+  done
+}
+source_assets=$(assets_of)
+broken() { # broken FILE CONTENT PATTERN: writes CONTENT into the copy's FILE and runs a match
+  local file=$1 content=$2 pattern=$3 copy="$work/assets" out rc
+  rm -rf "$copy" && cp -r "$source_assets" "$copy"
+  if [ "$content" = "-" ]; then rm "$copy/$file"; else printf '%s' "$content" >"$copy/$file"; fi
+  out=$(BRAWL_ASSETS_DIR="$copy" "$brawl" --headless --seed 1 --matches 1 "$d" 2>&1)
+  rc=$?
+  if [ "$rc" -ne 2 ] || [ "$(printf '%s\n' "$out" | wc -l)" -ne 1 ] || ! printf '%s' "$out" | grep -q -- "$copy/$file" ||
+    ! printf '%s' "$out" | grep -Eq -- "$pattern"; then
+    echo "FAILED: broken $file -> exit $rc, output:"
+    printf '%s\n' "$out" | head -5
+    failures=$((failures + 1))
+  fi
+}
+broken resources/GameConfig.json '{"data": {"forceY": "strong"}}' 'forceY.*expected a number'
+broken resources/GameConfig.json '{"data": ' 'not valid JSON'
+broken resources/Device.json - 'missing'
+broken animation/Humanoid.controller.json '{"parameters": [' 'not valid JSON'
+broken animation/humanoid/Idle.json '[]' 'must be a JSON object'
+broken textures/flags/de.png 'not a png' 'cannot read image'
+
 # --help: one line for every option the parser takes.
 help=$("$brawl" --help)
 for option in --headless --matches --json --scene --frames --seed --data-dir --screenshot --help; do
