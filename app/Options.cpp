@@ -56,7 +56,8 @@ const std::vector<Option>& Table() {
          }},
         {"--json", nullptr, "print each match result as one JSON object per line",
          [](Options& o, const std::string&, std::string&) { return o.json = true; }},
-        {"--scene", "NAME", "the scene to run (default: Game_0 in the window, a random arena per match)",
+        {"--scene", "NAME",
+         "the scene to run (default: the start screen in the window, a random arena per match)",
          [](Options& o, const std::string& v, std::string& e) {
              return Text("--scene", v, "a scene name", o.scene, e);
          }},
@@ -77,6 +78,10 @@ const std::vector<Option>& Table() {
          [](Options& o, const std::string& v, std::string& e) {
              return Text("--screenshot", v, "a file name", o.screenshot, e);
          }},
+        {"--bot", nullptr, "the bots go through the screens and play (window, screenshot)",
+         [](Options& o, const std::string&, std::string&) { return o.bot = true; }},
+        {"--debug-draw", nullptr, "show the debug shapes from the start (F3 toggles them)",
+         [](Options& o, const std::string&, std::string&) { return o.debugDraw = true; }},
         {"--help", nullptr, "print this help and exit",
          [](Options& o, const std::string&, std::string&) { return o.help = true; }},
     };

@@ -13,6 +13,8 @@ struct Options {
     std::string dataDir;    // --data-dir DIR
     std::string screenshot; // --screenshot FILE
     bool help = false;
+    bool bot = false;       // --bot: the bots go through the screens and play (window, screenshot)
+    bool debugDraw = false; // --debug-draw: show the debug shapes from the start (F3 toggles them)
 };
 
 /// Parses argv; on a bad command line returns nullopt and sets `error`.

@@ -98,8 +98,7 @@ int main(int argc, char** argv) {
         code = RunHeadlessScene(*options);
     } else {
         engine::Application::SetHeadless(false);
-        if (options->scene.empty()) options->scene = "Game_0";
-        code = RunWindowedApp(*options);
+        code = RunWindowedApp(*options); // the build list's first scene, "Start", unless --scene says
     }
     if (const int sig = gSignal) {
         std::fprintf(stderr, "brawl: stopped by signal %d\n", sig);

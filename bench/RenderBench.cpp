@@ -19,6 +19,7 @@
 #include "game/Registration.h"
 #include "game/fighters/CharacterTemplates.h"
 #include "game/fighters/HumanoidRig.h"
+#include "game/match/MatchRunner.h"
 
 #include <benchmark/benchmark.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -153,11 +155,17 @@ void BuildStandInMatch() {
 }
 
 const char* LoadMatch() {
+    // The shop pays into and reads the saved records: keep those files out of the way.
+    const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "brawl-render-bench-data";
+    std::filesystem::create_directories(dataDir);
+    Application::SetPersistentDataPath(dataDir.string() + "/");
     RegisterAllComponents();
     RegisterRenderComponents();
     RegisterCharacterTemplates();
     RenderSystem::Get();
-    if (SceneManager::Exists("Game_0") && SceneManager::LoadSceneNow("Game_0")) return "Game_0";
+    // Past the shop and matchmaking, so that the frames drawn are the match's.
+    if (SceneManager::Exists("Game_0") && SceneManager::LoadSceneNow("Game_0") && MatchRunner::EnterMatch())
+        return "Game_0";
     BuildStandInMatch();
     return CharacterLooks().empty() ? "stand-in arena, primitive fighters"
                                     : "stand-in arena, game characters";
@@ -328,20 +336,25 @@ void BM_GlFrameVsFloor(benchmark::State& state) {
         rs.passFilter = [&](std::vector<CameraPass>& passes) { captured = passes; };
         world.Frame(1.f / 30);
         const size_t realTriangles = renderer.backend().stats.triangles;
-        GlFloor floor;
-        if (!captured.empty() && captured[0].list) floor.Build(captured[0]);
-        const RenderList* floorList = &floor.list;
-        auto toFloor = [floorList](std::vector<CameraPass>& passes) {
-            for (CameraPass& p : passes)
-                p.list = floorList;
+        // One floor per camera pass (the match has one camera; an overlay camera gets its own).
+        std::vector<std::unique_ptr<GlFloor>> floors;
+        for (const CameraPass& p : captured) {
+            floors.push_back(std::make_unique<GlFloor>());
+            if (p.list) floors.back()->Build(p);
+        }
+        auto toFloor = [&floors](std::vector<CameraPass>& passes) {
+            for (size_t i = 0; i < passes.size() && i < floors.size(); ++i)
+                passes[i].list = &floors[i]->list;
         };
         double glMs = 0, floorMs = 0;
-        size_t draws = 0, floorDraws = 0, floorTriangles = 0, frames = 0;
+        size_t draws = 0, floorDraws = 0, floorTriangles = 0, frames = 0, items = 0, casters = 0;
         for (auto _ : state) {
             rs.passFilter = nullptr;
             world.Frame(1.f / 30);
             glMs += renderer.lastCpuMilliseconds;
             draws = renderer.backend().stats.drawCalls;
+            items = renderer.backend().stats.items;
+            casters = renderer.backend().stats.shadowCasters;
             rs.passFilter = toFloor;
             world.Frame(1.f / 30);
             floorMs += renderer.lastCpuMilliseconds;
@@ -352,14 +365,18 @@ void BM_GlFrameVsFloor(benchmark::State& state) {
         rs.passFilter = nullptr;
         const double n = double(std::max<size_t>(frames, 1));
         state.SetLabel(scene);
+        state.counters["cameras"] = double(captured.size());
         state.counters["draws"] = double(draws);
         state.counters["floor_draws"] = double(floorDraws);
+        state.counters["items"] = double(items);
+        state.counters["casters"] = double(casters);
         state.counters["gl_ms"] = glMs / n;
         state.counters["floor_ms"] = floorMs / n;
         state.counters["ratio"] = floorMs > 0 ? glMs / floorMs : 0;
-        std::printf("draws=%zu floor_draws=%zu triangles=%zu floor_triangles=%zu gl_ms=%.2f floor_ms=%.2f "
+        std::printf("items=%zu casters=%zu draws=%zu floor_draws=%zu triangles=%zu floor_triangles=%zu "
+                    "gl_ms=%.2f floor_ms=%.2f "
                     "ratio=%.2f\n",
-                    draws, floorDraws, realTriangles, floorTriangles, glMs / n, floorMs / n,
+                    items, casters, draws, floorDraws, realTriangles, floorTriangles, glMs / n, floorMs / n,
                     floorMs > 0 ? glMs / floorMs : 0.0);
     }
     FrameRenderer::SetActive(nullptr);

@@ -2,7 +2,7 @@
 
 #include "engine/EngineRegistration.h"
 #include "engine/core/ComponentType.h"
-#include "game/control/ScreenFit.h"
+#include "game/arena/ArenaTemplates.h"
 #include "game/control/CameraController.h"
 #include "game/control/Enemy.h"
 #include "game/control/EnemyVision.h"
@@ -11,6 +11,7 @@
 #include "game/control/Player.h"
 #include "game/control/PlayerBot.h"
 #include "game/control/PlayerController.h"
+#include "game/control/ScreenFit.h"
 #include "game/control/TouchCamera.h"
 #include "game/control/Zone.h"
 #include "game/fighters/AnimationController.h"
@@ -21,12 +22,20 @@
 #include "game/fighters/LockRotation.h"
 #include "game/fighters/Locomotion.h"
 #include "game/fighters/PlayerAnimation.h"
-#include "game/fighters/piernasmov.h"
 #include "game/fighters/PlayerInteractive.h"
+#include "game/fighters/piernasmov.h"
 #include "game/match/GameManager.h"
 #include "game/match/Identity.h"
-#include "game/match/MatchStart.h"
+#include "game/match/MatchManager.h"
+#include "game/match/ResultManager.h"
+#include "game/match/ScoreItem.h"
+#include "game/match/ScreenBot.h"
 #include "game/match/UI.h"
+#include "game/shop/DialogNoMoney.h"
+#include "game/shop/GridLayoutGroup.h"
+#include "game/shop/PolicyBtn.h"
+#include "game/shop/ShopItem.h"
+#include "game/shop/ShopManager.h"
 #include "vesk/VeskRegistration.h"
 
 void RegisterAllComponents() {
@@ -36,7 +45,6 @@ void RegisterAllComponents() {
     RegisterComponent<GameManager>();
     RegisterComponent<UI>();
     RegisterComponent<Identity>();
-    RegisterComponent<MatchStart>();
     RegisterComponent<Interactive>();
     RegisterComponent<PlayerInteractive>();
     RegisterComponent<Player>();
@@ -58,4 +66,18 @@ void RegisterAllComponents() {
     RegisterComponent<PlayerController>();
     RegisterComponent<TouchCamera>();
     RegisterFighterComponents();
+    RegisterArenaComponents();
+    RegisterComponent<Plaz::GridLayoutGroup>();
+    RegisterComponent<Plaz::GridLayoutItem>();
+    // The loop around the match: shop, matchmaking, result screen, start scene.
+    RegisterComponent<MatchManager>();
+    RegisterComponent<MatchItem>();
+    RegisterComponent<ResultManager>();
+    RegisterComponent<ResultText>();
+    RegisterComponent<ScoreItem>();
+    RegisterComponent<ScreenBot>();
+    RegisterComponent<ShopManager>();
+    RegisterComponent<ShopItem>();
+    RegisterComponent<PolicyBtn>();
+    RegisterComponent<DialogNoMoney>();
 }

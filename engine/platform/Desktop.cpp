@@ -194,6 +194,7 @@ int RunScreenshot(const AppOptions& o) {
     int exitCode = 0;
     {
         FrameRenderer renderer(std::move(backend));
+        renderer.drawOnlyScreenshots = true; // only the last frame is looked at
         FrameRenderer::SetActive(&renderer);
         WorldScope scope;
         ApplySettings(dataDir, o.width, o.height);

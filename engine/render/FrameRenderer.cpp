@@ -26,6 +26,14 @@ void FrameRenderer::SetActive(FrameRenderer* r) {
 
 void FrameRenderer::RenderFrame(int width, int height, std::vector<CameraPass>& passes) {
     const auto t0 = std::chrono::steady_clock::now();
+    if (drawOnlyScreenshots && pendingScreenshot_.empty()) {
+        Draw2D& batch = Draw2D::Frame();
+        batch.RunPasses(width > 0 ? width : backend_->width(), height > 0 ? height : backend_->height());
+        batch.Clear();
+        DrawWorld::Frame().Clear();
+        ++frameCount;
+        return;
+    }
     backend_->BeginFrame(width, height);
     const int w = backend_->width(), h = backend_->height();
     std::stable_sort(passes.begin(), passes.end(),

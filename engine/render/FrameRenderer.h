@@ -39,6 +39,11 @@ public:
     /// The outcome of the last requested screenshot: empty on success.
     const std::string& lastScreenshotError() const { return screenshotError_; }
 
+    /// When set, frames with no screenshot requested skip the back end (the scene is still
+    /// gathered and the batches consumed, so what a frame computes stays the same): a
+    /// screenshot run pays for drawing its one picture only.
+    bool drawOnlyScreenshots = false;
+
     double lastCpuMilliseconds = 0; // CPU time of the last RenderFrame, GL waits included
     size_t frameCount = 0;
 

@@ -43,6 +43,8 @@ layout(location = 11) in vec4 aVertexColor; // per vertex where a mesh has colou
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec4 uUVTransform;
+uniform float uWorldUV; // metres per texture tile laid over the world; 0: the mesh's coordinates
+uniform float uShadowNormalOffset; // metres: shadow lookups start this far out along the normal
 uniform float uTime;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -61,9 +63,16 @@ void main() {
     vWorld = w.xyz;
     vNormal = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
     vColor = aColor * aVertexColor;
-    vUV = aUV * uUVTransform.xy + uUVTransform.zw;
+    vec2 uv = aUV;
+    if (uWorldUV > 0.0) {
+        vec3 an = abs(vNormal);
+        uv = (an.y >= max(an.x, an.z) ? w.xz : (an.x >= an.z ? w.zy : w.xy)) / uWorldUV;
+    }
+    vUV = uv * uUVTransform.xy + uUVTransform.zw;
     vFillU = aUV.x;
-    vLight = uLightViewProj * w;
+    // Looking the shadow up a little off the surface keeps the wide soft-shadow taps from
+    // shadowing the surface itself where it faces the light at a slant.
+    vLight = uLightViewProj * vec4(w.xyz + vNormal * uShadowNormalOffset, 1.0);
     gl_Position = uViewProj * w;
 }
 )";
@@ -89,6 +98,7 @@ uniform float uTime;
 uniform vec2 uShadowTexel;
 uniform vec3 uFogColor;
 uniform vec3 uFog; // start, 1 / (end - start), strength (0: none)
+uniform vec3 uZenith; // the sky overhead, which water reflects
 out vec4 oColor;
 
 float Shadow(vec3 n) {
@@ -148,7 +158,9 @@ void main() {
         float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
         float sh = Shadow(n);
         vec3 body = base.rgb * (uSky * 0.55 + uLightColor * max(dot(n, l), 0.0) * 0.6 * sh);
-        vec3 refl = mix(uSky, vec3(1.0), 0.15);
+        // The sky it mirrors: the gradient from the horizon up when there is one.
+        vec3 r = reflect(-v, n);
+        vec3 refl = uFog.z > 0.0 ? mix(uFogColor, uZenith, clamp(r.y * 1.4, 0.0, 1.0)) : mix(uSky, vec3(1.0), 0.15);
         vec3 h = normalize(l + v);
         float specular = pow(max(dot(n, h), 0.0), 90.0) * 1.2 * sh;
         vec3 c = Fog(mix(body, refl, 0.15 + 0.6 * fresnel) + uLightColor * specular);
@@ -391,6 +403,7 @@ class GlBackend final : public RenderBackend {
 public:
     ~GlBackend() override { Release(); }
     const char* Name() const override { return "gl"; }
+    std::string Device() const override { return device_; }
 
     bool Init(SDL_Window* window, bool ownsWindow, bool vsync, int offscreenW, int offscreenH,
               std::string* error) {
@@ -398,7 +411,8 @@ public:
         ownsWindow_ = ownsWindow;
         context_ = SDL_GL_CreateContext(window);
         if (!context_)
-            return Fail(error, std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+            return Fail(error,
+                        std::string("cannot create an OpenGL 3.3 core or ES 3.0 context: ") + SDL_GetError());
         SDL_GL_MakeCurrent(window, context_);
         PinGlDriver();
         dialect_ = epoxy_is_desktop_gl() ? ShaderDialect::Glsl330 : ShaderDialect::GlslEs300;
@@ -414,6 +428,8 @@ public:
 
         // Shadow map: smaller on a software GL, where filling it is a large part of the frame.
         const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        device_ = std::string(version ? version : "?") + " / " + (gpu ? gpu : "?");
         software_ = gpu && (std::strstr(gpu, "llvmpipe") || std::strstr(gpu, "softpipe"));
         shadowSize_ = software_ ? 1024 : 2048;
         // The software GL allocates and frees large bin buffers every frame; keep freed memory
@@ -568,6 +584,11 @@ public:
         const Color& sky = frame.light.skyAmbient;
         const Color& gr = frame.light.groundAmbient;
         const Vec3 cp = frame.camera.position;
+        // A shadow texel in metres (the light's projection scales x by 1 / its half-width), and
+        // the normal offset: two texels.
+        const Mat4& lv = view.lightViewProj;
+        const float perMetre = glm::length(Vec3(lv[0][0], lv[1][0], lv[2][0]));
+        const float normalOffset = perMetre > 0 ? 2.f * 2.f / (perMetre * float(shadowSize_)) : 0.f;
         const SkySetup& sk = frame.sky;
         const bool fog = sk.gradient && sk.fogEnd > sk.fogStart;
         for (Program& p : shaders_.scene) {
@@ -582,7 +603,9 @@ public:
             glUniform1f(p.Loc("uTime"), frame.time);
             glUniform1f(p.Loc("uShadowStrength"), frame.light.shadowStrength);
             glUniform2f(p.Loc("uShadowTexel"), 1.f / float(shadowSize_), 1.f / float(shadowSize_));
+            glUniform1f(p.Loc("uShadowNormalOffset"), normalOffset);
             glUniform3f(p.Loc("uFogColor"), sk.horizon.r, sk.horizon.g, sk.horizon.b);
+            glUniform3f(p.Loc("uZenith"), sk.zenith.r, sk.zenith.g, sk.zenith.b);
             glUniform3f(p.Loc("uFog"), sk.fogStart, fog ? 1.f / (sk.fogEnd - sk.fogStart) : 0.f,
                         fog ? sk.fogStrength : 0.f);
             glUniform1i(p.Loc("uTex"), 0);
@@ -846,7 +869,8 @@ private:
         if (&ma == &mb) return true;
         return ma.shading == mb.shading && ma.mainTexture == mb.mainTexture &&
                ma.mainTextureScale == mb.mainTextureScale && ma.mainTextureOffset == mb.mainTextureOffset &&
-               ma.Fill() == mb.Fill() && ma.fillParameter.empty() == mb.fillParameter.empty();
+               ma.worldUV == mb.worldUV && ma.Fill() == mb.Fill() &&
+               ma.fillParameter.empty() == mb.fillParameter.empty();
     }
 
     // Groups consecutive items of `ids` that can share a call, appending their instances.
@@ -932,6 +956,7 @@ private:
         glUniform4f(p.Loc("uUVTransform"), mat.mainTextureScale.x, mat.mainTextureScale.y,
                     mat.mainTextureOffset.x, mat.mainTextureOffset.y);
         glUniform1f(p.Loc("uFill"), mat.fillParameter.empty() ? 2.f : mat.Fill());
+        glUniform1f(p.Loc("uWorldUV"), mat.worldUV);
         BindTexture(mat.mainTexture.get());
         glBindVertexArray(r.mesh->vao);
         PointInstances(r.firstInstance);
@@ -1114,6 +1139,7 @@ private:
     bool ownsWindow_ = false;
     SDL_GLContext context_ = nullptr;
     ShaderDialect dialect_ = ShaderDialect::Glsl330;
+    std::string device_;
     ShaderSet shaders_;
     Program* current_ = nullptr;
     GLuint boundTexture_ = 0; // on unit 0
@@ -1138,10 +1164,11 @@ private:
     uint64_t frame_ = 0;
 };
 
-void SetContextAttributes() {
+void SetContextAttributes(bool es = false) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -1178,7 +1205,8 @@ std::unique_ptr<RenderBackend> CreateGlWindowBackend(void* sdlWindow, bool vsync
     return b;
 }
 
-std::unique_ptr<RenderBackend> CreateGlOffscreenBackend(int width, int height, std::string* error) {
+std::unique_ptr<RenderBackend> CreateGlOffscreenBackend(int width, int height, std::string* error,
+                                                        bool openGlEs) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
         if (error) *error = "bad offscreen size " + std::to_string(width) + "x" + std::to_string(height);
         return nullptr;
@@ -1196,7 +1224,7 @@ std::unique_ptr<RenderBackend> CreateGlOffscreenBackend(int width, int height, s
             }
         }
     }
-    SetContextAttributes();
+    SetContextAttributes(openGlEs);
     SDL_Window* w = SDL_CreateWindow("brawl offscreen", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16,
                                      16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!w) {

@@ -119,6 +119,7 @@ std::unique_ptr<Material> Material::Parse(const std::string& text, const std::st
     if (!j.is_object()) return fail("a material must be a JSON object");
     auto m = std::make_unique<Material>();
     m->name = name;
+    int wrap = -1; // as the texture says, unless set
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
         const auto& v = it.value();
@@ -144,6 +145,13 @@ std::unique_ptr<Material> Material::Parse(const std::string& text, const std::st
                 if (!f.value().is_number()) return fail("float " + f.key() + " is not a number");
                 m->SetFloat(f.key(), f.value().get<float>());
             }
+        } else if (key == "worldUV") {
+            if (!v.is_number() || v.get<float>() < 0)
+                return fail("worldUV must be metres per texture tile (>= 0)");
+            m->worldUV = v.get<float>();
+        } else if (key == "wrap") {
+            if (v != "Repeat" && v != "Clamp") return fail("wrap must be \"Repeat\" or \"Clamp\"");
+            wrap = v == "Repeat" ? 1 : 0;
         } else if (key == "fill") {
             if (!v.is_string()) return fail("fill must name a float parameter");
             m->fillParameter = v.get<std::string>();
@@ -151,6 +159,9 @@ std::unique_ptr<Material> Material::Parse(const std::string& text, const std::st
             return fail("unknown key \"" + key + "\"");
         }
     }
+    // Textures laid over the world tile; the material's own texture copy takes the wrap mode.
+    if (m->mainTexture && (wrap == 1 || (wrap < 0 && m->worldUV > 0)))
+        m->mainTexture->wrap = TextureWrap::Repeat;
     return m;
 }
 

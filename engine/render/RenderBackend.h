@@ -28,6 +28,8 @@ public:
     virtual ~RenderBackend() = default;
     virtual const char* Name() const = 0;
     virtual bool IsNull() const { return false; }
+    /// What draws: the GL version and renderer strings ("OpenGL ES 3.2 Mesa ... llvmpipe").
+    virtual std::string Device() const { return Name(); }
 
     /// Starts a frame on a target of the given size in pixels.
     virtual void BeginFrame(int width, int height) = 0;
@@ -70,7 +72,9 @@ std::unique_ptr<RenderBackend> CreateNullBackend();
 std::unique_ptr<RenderBackend> CreateGlWindowBackend(void* sdlWindow, bool vsync, std::string* error);
 
 /// OpenGL 3.3 core drawing into an offscreen framebuffer of the given size, on a hidden window
-/// of its own (X11 display, or SDL's offscreen driver without one).
-std::unique_ptr<RenderBackend> CreateGlOffscreenBackend(int width, int height, std::string* error);
+/// of its own (X11 display, or SDL's offscreen driver without one). `openGlEs`: an OpenGL ES 3.0
+/// context instead, with the shaders as GLSL ES 3.00 (what phones and browsers run).
+std::unique_ptr<RenderBackend> CreateGlOffscreenBackend(int width, int height, std::string* error,
+                                                        bool openGlEs = false);
 
 } // namespace engine

@@ -34,7 +34,7 @@ Vec2 Canvas::ScreenSize() {
 }
 
 float Canvas::ScaleFactor() const {
-    return worldSpace() ? 1.f : CanvasScale(Screen(), referenceResolution, matchWidthOrHeight);
+    return worldSpace() ? rasterScale_ : CanvasScale(Screen(), referenceResolution, matchWidthOrHeight);
 }
 
 Rect Canvas::RootRect() const {

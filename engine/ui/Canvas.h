@@ -33,8 +33,12 @@ public:
     }
 
     bool worldSpace() const { return renderMode == RenderMode::WorldSpace; }
-    /// Canvas units to pixels (1 for a world canvas: its units are its object's local units).
+    /// Canvas units to pixels. A world canvas is laid out at its raster scale (1 unless the
+    /// renderer set one), so its text is rasterised at the size it shows on screen.
     float ScaleFactor() const;
+    /// World canvases: the pixels per canvas unit the canvas is laid out at (set while drawing).
+    void SetRasterScale(float s) { rasterScale_ = s > 0 ? s : 1.f; }
+    float rasterScale() const { return rasterScale_; }
     /// The canvas's own rectangle in canvas units: the screen (lower-left at the origin), or for a
     /// world canvas its RectTransform's size around its pivot at the object's origin.
     Rect RootRect() const;
@@ -51,6 +55,9 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    float rasterScale_ = 1;
 };
 
 } // namespace engine::ui

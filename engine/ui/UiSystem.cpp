@@ -1,6 +1,8 @@
 #include "engine/ui/UiSystem.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Object.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/DrawWorld.h"
 #include "engine/render/FrameRenderer.h"
@@ -9,6 +11,9 @@
 #include "engine/ui/Graphic.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace engine::ui {
 namespace {
@@ -74,12 +79,44 @@ void UiSystem::Draw(Draw2D& draw) {
     GUI::DrawLabels(draw);
 }
 
+namespace {
+// How many screen pixels one unit of a world canvas covers as the main camera sees it, rounded
+// to quarter octaves so that glyphs are rasterised at a few sizes only (each size is cached).
+float RasterScale(const Mat4& world, const CameraView* view) {
+    if (!view || view->pixelHeight <= 0) return 1.f;
+    const float unit = glm::length(Vec3(world[1])); // world metres per canvas unit, upwards
+    float pixelsPerMetre;
+    if (view->orthographic) {
+        pixelsPerMetre = float(view->pixelHeight) / (2.f * std::max(1e-3f, view->orthographicSize));
+    } else {
+        const float dist = glm::dot(Vec3(world[3]) - view->position, view->forward());
+        if (dist <= view->nearClipPlane) return 1.f;
+        pixelsPerMetre =
+            float(view->pixelHeight) / (2.f * dist * std::tan(glm::radians(view->fieldOfView) * 0.5f));
+    }
+    const float s = std::clamp(unit * pixelsPerMetre, 1.f / 16.f, 8.f);
+    return std::exp2(std::round(std::log2(s) * 4.f) / 4.f);
+}
+} // namespace
+
 void UiSystem::DrawWorldCanvases() {
     DrawWorld& out = DrawWorld::Frame();
+    Camera* cam = Camera::main();
+    CameraView view;
+    if (cam) {
+        view = cam->View();
+        view.pixelWidth = Application::screenWidth();
+        view.pixelHeight = Application::screenHeight();
+    }
     for (Canvas* c : Canvases()) {
         if (!c->worldSpace()) continue;
-        const Mat4 world = c->object().transform().localToWorldMatrix();
-        out.BeginGroup(Vec3(world[3]));
+        const Mat4 canvasWorld = c->object().transform().localToWorldMatrix();
+        // Lay the canvas out in screen pixels (crisp glyphs at the size they show), then scale
+        // its quads back to canvas units.
+        const float raster = RasterScale(canvasWorld, cam ? &view : nullptr);
+        c->SetRasterScale(raster);
+        const Mat4 world = glm::scale(canvasWorld, Vec3(1.f / raster, 1.f / raster, 1.f));
+        out.BeginGroup(Vec3(canvasWorld[3]));
         int layer = 0;
         for (Graphic* g : c->Graphics()) {
             if (!g->enabled()) continue;

@@ -4,13 +4,13 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefabs.h"
+#include "game/arena/ArenaTemplates.h"
 #include "game/fighters/AttackPoint.h"
 #include "game/fighters/Character.h"
 #include "game/fighters/CharacterPart.h"
 #include "game/fighters/Crown.h"
 #include "game/fighters/RigPartRenderer.h"
 #include "game/fighters/RigPhysics.h"
-#include "game/fighters/SplashEffect.h"
 
 using engine::Color;
 using engine::Object;
@@ -89,24 +89,6 @@ RigPartRenderer* RendererOn(Object& o, engine::Material* material) {
     auto* r = o.AddComponent<RigPartRenderer>();
     r->SetMaterial(material);
     return r;
-}
-
-Object* BuildSplash() {
-    Object* root = engine::Prefabs::CreateTemplateRoot("WaterSplash");
-    auto* r = RendererOn(
-        *root, ColorMaterial("Splash", Color(0.85f, 0.93f, 1.f, 0.7f), engine::Shading::Transparent));
-    r->castShadows = false;
-    using P = RigPartRenderer::Primitive;
-    const engine::Vec3 drops[] = {{0, 0.05f, 0},
-                                  {0.15f, 0.1f, 0.05f},
-                                  {-0.12f, 0.12f, 0.08f},
-                                  {0.05f, 0.15f, -0.14f},
-                                  {-0.06f, 0.08f, -0.1f}};
-    r->pieces.push_back({nullptr, P::Cylinder, {0, 0.01f, 0}, {1, 0, 0, 0}, {0.5f, 0.02f, 0.5f}});
-    for (const auto& d : drops)
-        r->pieces.push_back({nullptr, P::Sphere, d, {1, 0, 0, 0}, engine::Vec3(0.08f)});
-    root->AddComponent<SplashEffect>();
-    return root;
 }
 
 } // namespace
@@ -216,8 +198,8 @@ Object* BuildCharacter(const CharacterLook& look, const RigSettings& s, Object* 
 }
 
 void RegisterCharacterTemplates() {
-    if (engine::Prefabs::HasBuilder("WaterSplash")) return;
-    engine::Prefabs::RegisterBuilder("WaterSplash", BuildSplash);
+    RegisterSplashTemplate(); // GameConfig names it beside the characters
+    if (engine::Prefabs::HasBuilder(CharacterLooks().front().prefabName)) return;
     for (const CharacterLook& look : CharacterLooks()) {
         engine::Prefabs::RegisterBuilder(look.prefabName, [look]() {
             return BuildCharacter(look, RigSettings::Make(look.build, look.hat, look.overall), nullptr);

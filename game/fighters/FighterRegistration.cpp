@@ -12,7 +12,6 @@
 #include "game/fighters/RigPartRenderer.h"
 #include "game/fighters/RightHand.h"
 #include "game/fighters/Skin.h"
-#include "game/fighters/SplashEffect.h"
 #include "game/match/GameInfo.h"
 
 void RegisterFighterComponents() {
@@ -21,7 +20,6 @@ void RegisterFighterComponents() {
     RegisterComponent<CharacterPart>();
     RegisterComponent<Skin>();
     RegisterComponent<RigPartRenderer>();
-    RegisterComponent<SplashEffect>();
     RegisterComponent<AttackPoint>();
     RegisterComponent<BeingCatchedPoint>();
     RegisterComponent<LeftHand>();

@@ -18,6 +18,7 @@
 #include "game/fighters/Skin.h"
 #include "game/match/GameConfig.h"
 #include "game/match/GameManager.h"
+#include "game/match/MatchEvents.h"
 #include "vesk/core/Delegate.h"
 #include "vesk/debug/GizmosSimulator.h"
 
@@ -210,6 +211,7 @@ bool Interactive::Attack(int id) {
 }
 
 Vec3 Interactive::KnockDown(float torque) {
+    MatchEvents::Counts().knockdowns += 1;
     Character* ch = character();
     if (ch) ch->SetRagdoll(true);
     score -= 1;
@@ -267,6 +269,7 @@ void Interactive::AddForceExternal(const Vec3& force, float torque) {
 void Interactive::Die() {
     if (interactiveState == InteractiveState::Death) return;
     interactiveState = InteractiveState::Death;
+    MatchEvents::Counts().deaths += 1;
     score -= deathPenalty;
     if (Interactive* killer = attacker.get()) killer->OnKilledAnEnemy(score);
     if (Character* ch = character()) ch->SetRagdoll(true);

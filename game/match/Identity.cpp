@@ -5,6 +5,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "game/match/GameConfig.h"
+#include "game/match/UI.h"
 
 ENGINE_DEFINE_COMPONENT(Identity)
 
@@ -13,6 +14,18 @@ void Identity::Awake() {
     // runs.
     playerName = GetComponentInChildren<engine::ui::Text>(true);
     playerCountry = GetComponentInChildren<engine::ui::Image>(true);
+}
+
+void Identity::OnEnable() {
+    UI::onSelectedColor.Add(this, &Identity::UI_OnSelectedColor);
+}
+
+void Identity::OnDisable() {
+    UI::onSelectedColor.Remove(this, &Identity::UI_OnSelectedColor);
+}
+
+void Identity::UI_OnSelectedColor(engine::Color color) {
+    if (playerName) playerName->color = color;
 }
 
 void Identity::Start() {

@@ -35,6 +35,10 @@ public:
 
     void Awake() override;
     void Start() override;
+    /// Subscribed to the HUD's colour choice while enabled: the name takes the colour.
+    void OnEnable() override;
+    void OnDisable() override;
+    void UI_OnSelectedColor(engine::Color color);
     void Update() override;
     /// Again after the navigation agents and animators have turned the fighter this frame, so the
     /// tag is drawn at its tilt.

@@ -106,8 +106,8 @@ for sig in INT TERM; do
   dir="$work/sig-$sig"
   "$brawl" --headless --seed 3 --matches 100000 --data-dir "$dir" >"$work/out-$sig" 2>&1 &
   pid=$!
-  for _ in $(seq 1 300); do
-    grep -q "coins" "$work/out-$sig" 2>/dev/null && break
+  for _ in $(seq 1 600); do # until a match has paid coins
+    grep -Eq "balance [1-9]" "$work/out-$sig" 2>/dev/null && break
     sleep 0.1
   done
   kill -"$sig" "$pid"
@@ -115,9 +115,9 @@ for sig in INT TERM; do
   rc=$?
   want=$((128 + $(kill -l "$sig")))
   coins=$("$savefile" dump "$dir/(ShopManager+Data).ea" 2>&1 | sed -n 's/.*"_currency":\([0-9]*\).*/\1/p')
-  earned=$(sed -n 's/.*  \([0-9]*\) coins$/\1/p' "$work/out-$sig" | awk '{ s += $1 } END { print s + 0 }')
-  if [ "$rc" -ne "$want" ] || [ -z "$coins" ] || [ "$coins" -lt "$earned" ] || [ "$earned" -eq 0 ]; then
-    echo "FAILED: SIG$sig -> exit $rc (want $want), coins saved '${coins}', earned $earned"
+  earned=$(sed -n 's/.*balance \([0-9]*\).*/\1/p' "$work/out-$sig" | tail -1)
+  if [ "$rc" -ne "$want" ] || [ -z "$coins" ] || [ -z "$earned" ] || [ "$earned" -eq 0 ] || [ "$coins" -lt "$earned" ]; then
+    echo "FAILED: SIG$sig -> exit $rc (want $want), coins saved '${coins}', last balance printed '$earned'"
     failures=$((failures + 1))
   fi
 done

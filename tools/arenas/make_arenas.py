@@ -2,7 +2,8 @@
 """Writes the four match scenes assets/scenes/Game_0.json .. Game_3.json.
 
 Each arena is a set of floor boxes tagged "Ground" (walkable), a kill zone tagged "Finish" below
-and around it, roaming zones, the player's fighter and nine enemies, and the match systems
+and around it, roaming zones, the player's fighter and nine enemies, a hazard spawner, water
+below the islands (Game_2) or a metal floor in the pit (Game_3), and the match systems
 (match controller, HUD, input, camera, light), and the HUD's round sprite. Run it after changing
 an arena:
 
@@ -13,6 +14,9 @@ import math
 import os
 import struct
 import zlib
+
+import loop_scenes
+import ui_art
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 
@@ -138,13 +142,24 @@ def hud(scene):
     """The match HUD on a screen canvas: the kill counter, the joystick and the action button, and
     the victory and defeat banners. Returns the ids the match systems point at."""
     ui = scene.add("UI", components=[{"type": "Canvas", "fields": {"referenceResolution": [1280, 720]}}])
+    # The in-match controls, shown by the HUD only while the match runs.
+    controls = scene.add("Controls", parent=ui, components=[STRETCH])
+    counter_box = scene.add(
+        "KillBox",
+        parent=controls,
+        components=[
+            rect((0, 1), (30, -24), (250, 70), pivot=(0, 1)),
+            {"type": "Image", "fields": {"sprite": loop_scenes.rounded(250, 70), "color": list(loop_scenes.NAVY), "raycastTarget": False}},
+        ],
+    )
+    loop_scenes.icon(scene, "Swords", counter_box, (0, 0.5), (40, 0), 46, "UI/Icon_Swords", loop_scenes.GOLD)
     counter = scene.add(
-        "KillCounter", parent=ui, components=[rect((0, 1), (40, -30), (400, 60), pivot=(0, 1))] + text("KILL 0", 40, alignment=0)
+        "KillCounter", parent=counter_box, components=[rect((0, 0.5), (76, 0), (170, 60), pivot=(0, 0.5))] + text("KILL 0", 38, alignment=3)
     )
     # The pad takes touches and the mouse; WASD, the arrows and the gamepad's stick deflect it too.
     pad = scene.add(
         "Joystick",
-        parent=ui,
+        parent=controls,
         components=[
             rect((0, 0), (170, 170), (240, 240)),
             {"type": "Image", "fields": {"sprite": "UI/Circle", "color": [1, 1, 1, 0.25]}},
@@ -164,7 +179,7 @@ def hud(scene):
     # The action button; Space, J and the gamepad's A press it too.
     action = scene.add(
         "ActionButton",
-        parent=ui,
+        parent=controls,
         components=[
             rect((1, 0), (-170, 170), (190, 190)),
             {"type": "Image", "fields": {"sprite": "UI/Circle", "color": [1, 0.55, 0.2, 0.85]}},
@@ -172,18 +187,23 @@ def hud(scene):
             {"type": "ButtonShortcut"},
         ],
     )
-    scene.add("Label", parent=action, components=[STRETCH] + text("HIT", 48, color=(1, 1, 1, 1)))
+    loop_scenes.icon(scene, "Fist", action, (0.5, 0.5), (0, 14), 74, "UI/Icon_Fist")
+    scene.add("Label", parent=action, components=[rect((0.5, 0.5), (0, -46), (160, 40))] + text("HIT", 34, color=(1, 1, 1, 1)))
     victory = scene.add(
-        "Victory", parent=ui, active=False, components=[STRETCH] + text("VICTORY", 120, color=(1, 0.84, 0.2, 1))
+        "Victory", parent=ui, active=False, components=[rect((0.5, 0), (-250, 70), (700, 120))] + text("VICTORY", 96, color=(1, 0.84, 0.2, 1))
     )
     defeat = scene.add(
-        "Defeat", parent=ui, active=False, components=[STRETCH] + text("DEFEAT", 120, color=(0.9, 0.2, 0.2, 1))
+        "Defeat", parent=ui, active=False, components=[rect((0.5, 0), (-250, 70), (700, 120))] + text("DEFEAT", 96, color=(0.95, 0.3, 0.3, 1))
     )
+    loop_fields = loop_scenes.match_systems(scene, ui)
     # UI wiring: the objects it points at are ids known only after creation.
     scene.objects[ui - 1]["components"].append(
         {
             "type": "UI",
-            "fields": {"victoryObjs": [victory], "defeatObjs": [defeat], "mortalDisplayer": counter},
+            "fields": dict(
+                {"victoryObjs": [victory], "defeatObjs": [defeat], "mortalDisplayer": counter, "controls": controls},
+                **loop_fields,
+            ),
         }
     )
     return action
@@ -191,7 +211,7 @@ def hud(scene):
 
 def systems(scene, camera_pos, camera_rot):
     scene.arena = arena(scene)
-    scene.add("GameManager", components=[{"type": "GameManager"}, {"type": "MatchStart"}])
+    scene.add("GameManager", components=[{"type": "GameManager"}])
     action = hud(scene)
     scene.add("InputManager", components=[{"type": "InputManager", "fields": {"actionBtn": action}}])
     scene.add("GameInfo", components=[{"type": "GameInfo"}])
@@ -253,6 +273,86 @@ def ring(n, radius, y=0.05, start=0.0):
     return out
 
 
+# --- Hazards: moving props and deadly surfaces -------------------------------------------------
+
+# Layer of the surfaces: the fighters (layer 9) land on them, the ground probe (layer 0) looks
+# through them at the kill zone just below.
+SURFACE_LAYER = 4
+# How far below a surface's top the kill zone's top lies: a body resting on the surface has its
+# hips well within the probe's 1 m of it.
+SURFACE_KILL_DEPTH = 0.6
+
+
+def pool_manager(scene):
+    """The pools' persistent manager, in the start scene: it builds the Pool asset's pools once and
+    lives on through every later scene."""
+    scene.add("PoolManager", components=[{"type": "PoolManager"}])
+
+
+def spawner(scene, chance=100, props=("Rock", "Wheel")):
+    """One hazard spawner: with `chance` percent a rock or a wheel appears at a zone at start."""
+    scene.add(
+        "HazardSpawner",
+        components=[
+            {
+                "type": "ObjectSpawner",
+                "fields": {"props": [{"prefab": p} for p in props], "appearRaito": chance},
+            }
+        ],
+    )
+
+
+def surface(scene, name, kind, cx, cz, w, d, top, material):
+    """A deadly surface (kind "WaterSurface" or "MetalSurface") whose top is at `top`, with a kill
+    zone right below it: a fighter that drops through dies there by the ground probe."""
+    thickness = 0.2
+    oid = scene.add(
+        name,
+        layer=SURFACE_LAYER,
+        position=[cx, top - thickness / 2, cz],
+        components=[{"type": "BoxCollider", "fields": {"size": [w, thickness, d]}}, {"type": kind}],
+    )
+    scene.add(
+        name + "Mesh",
+        parent=oid,
+        layer=SURFACE_LAYER,
+        scale=[w, thickness, d],
+        components=[
+            {"type": "MeshRenderer", "fields": {"mesh": "Cube", "material": material, "castShadows": False}}
+        ],
+    )
+    scene.add(
+        name + "KillZone",
+        tag="Finish",
+        layer=0,
+        position=[cx, top - SURFACE_KILL_DEPTH - 0.5, cz],
+        components=[{"type": "BoxCollider", "fields": {"size": [w, 1, d]}}],
+    )
+
+
+def water_below(scene, size=26.0, top=-1.1):
+    """Water all round and between the islands."""
+    surface(scene, "Water", "WaterSurface", 0, 0, size, size, top, "Water")
+
+
+def metal_pit(scene, half=2.0, top=-1.6):
+    """A metal floor at the bottom of the pit, with walls down to it so the pit reads as a shaft."""
+    surface(scene, "PitFloor", "MetalSurface", 0, 0, 2 * half, 2 * half, top, "Metal")
+    depth = -top
+    for name, cx, cz, w, d in (
+        ("PitWallSouth", 0, -half, 2 * half, 0.1),
+        ("PitWallNorth", 0, half, 2 * half, 0.1),
+        ("PitWallWest", -half, 0, 0.1, 2 * half),
+        ("PitWallEast", half, 0, 0.1, 2 * half),
+    ):
+        scene.add(
+            name,
+            position=[cx, -depth / 2, cz],
+            scale=[w, depth, d],
+            components=[{"type": "MeshRenderer", "fields": {"mesh": "Cube", "material": "Stone"}}],
+        )
+
+
 def game0():
     """Square: one 10 x 10 floor."""
     s = Scene()
@@ -261,6 +361,7 @@ def game0():
     kill_zone(s)
     zones(s, [(0, 0, 3, 0), (-2.5, 2.5, 2, 0), (2.5, -2.5, 2, 0)])
     fighters(s, (0, 0.05, -3), ring(9, 3.6, start=0.35))
+    spawner(s)
     return s
 
 
@@ -276,6 +377,7 @@ def game1():
     kill_zone(s)
     zones(s, [(0, 0, 3, 0), (-4, 3, 1.3, 0.6), (4, -3, 1.3, 0.6)])
     fighters(s, (0, 0.05, -3), ring(9, 3.8, start=0.2))
+    spawner(s, chance=75)
     return s
 
 
@@ -292,6 +394,8 @@ def game2():
     south = [(-4, 0.05, -3), (-1.5, 0.05, -5.5), (1.5, 0.05, -5.5), (4, 0.05, -3)]
     north = [(-4, 0.05, 3), (-1.5, 0.05, 5.5), (0, 0.05, 3.5), (1.5, 0.05, 5.5), (4, 0.05, 3)]
     fighters(s, (0, 0.05, -3.5), south + north)
+    water_below(s)
+    spawner(s)
     return s
 
 
@@ -306,7 +410,161 @@ def game3():
     kill_zone(s)
     zones(s, [(0, -5, 2.5, 0), (0, 5, 2.5, 0), (-5, 0, 1.8, 0), (5, 0, 1.8, 0)])
     fighters(s, (0, 0.05, -5), ring(9, 5.5, start=0.4))
+    metal_pit(s)
+    spawner(s)
     return s
+
+
+# ---- surroundings: sky, sea, the rock under the arena, far islands ---------------------------
+# Decoration only: no colliders, no tags, no shadows (the shadow map stays fitted to the arena).
+
+SEA_LEVEL = -5.0
+
+
+def island_rock_mesh(path, sides=14, seed=7):
+    """A faceted rock tapering down from a squarish unit footprint (|x|, |z| <= 0.5 at y = 0) to
+    a point at y = -1, with a flat top: the underside of an island. Vertices are not shared
+    between faces, so the computed normals keep every facet flat."""
+    import random
+
+    rnd = random.Random(seed)
+    rings = [(0.0, 0.5, 0.0), (-0.12, 0.5, 0.02), (-0.4, 0.42, 0.05), (-0.7, 0.26, 0.06), (-0.9, 0.1, 0.04)]
+    pts = []
+    for y, r, jitter in rings:
+        ring = []
+        for i in range(sides):
+            a = 2 * math.pi * (i + 0.5) / sides
+            c, s = math.cos(a), math.sin(a)
+            # A superellipse fills the square footprint of the slab above.
+            k = (abs(c) ** 4 + abs(s) ** 4) ** -0.25
+            rr = r * k * (1 - jitter * rnd.random())
+            ring.append((rr * c, y - jitter * rnd.random() * 0.5 if y < 0 else 0.0, rr * s))
+        pts.append(ring)
+    tip = (0.02, -1.0, -0.03)
+    tris = []
+    for a, b in zip(pts, pts[1:]):
+        for i in range(sides):
+            j = (i + 1) % sides
+            tris += [(a[i], b[i], b[j]), (a[i], b[j], a[j])]
+    last = pts[-1]
+    for i in range(sides):
+        tris.append((last[i], tip, last[(i + 1) % sides]))
+    for i in range(sides):  # the top cap, hidden under the slab
+        tris.append(((0.0, 0.0, 0.0), pts[0][(i + 1) % sides], pts[0][i]))
+    verts, idx = [], []
+    for t in tris:
+        a, b, c = t
+        # Clockwise seen from outside: cross(b - a, c - a) points away from the rock's axis
+        # (or up, for the cap).
+        ab = [b[k] - a[k] for k in range(3)]
+        ac = [c[k] - a[k] for k in range(3)]
+        n = (ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2], ab[0] * ac[1] - ab[1] * ac[0])
+        mid = [(a[k] + b[k] + c[k]) / 3 for k in range(3)]
+        out = (mid[0], 0.0 if mid[1] < -1e-6 or abs(n[1]) < 1e-6 else 1.0, mid[2])
+        if a[1] == b[1] == c[1] == 0.0:
+            out = (0.0, 1.0, 0.0)
+        if n[0] * out[0] + n[1] * out[1] + n[2] * out[2] < 0:
+            b, c = c, b
+        base = len(verts) // 3
+        for p in (a, b, c):
+            verts += [round(p[0], 4), round(p[1], 4), round(p[2], 4)]
+        idx += [base, base + 1, base + 2]
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump({"vertices": verts, "indices": idx}, f, separators=(",", ":"))
+        f.write("\n")
+
+
+def decor(scene, name, mesh, material, position, scale, rotation=None, parent=0):
+    kw = {"position": [round(v, 3) for v in position], "scale": [round(v, 3) for v in scale]}
+    if rotation:
+        kw["rotation"] = rotation
+    return scene.add(
+        name,
+        parent=parent,
+        components=[
+            {
+                "type": "MeshRenderer",
+                "fields": {"mesh": mesh, "material": material, "castShadows": False, "receiveShadows": False},
+            }
+        ],
+        **kw
+    )
+
+
+def surroundings(scene):
+    """What lies around and below the arena: a sky with a horizon haze, the sea far below, a
+    rocky underside beneath each floor slab (not under bridges or ramps), and a ring of far
+    islands with beaches and trees."""
+    import random
+
+    scene.add(
+        "Sky",
+        components=[
+            {
+                "type": "Sky",
+                "fields": {
+                    "zenith": [0.22, 0.48, 0.86, 1],
+                    "horizon": [0.76, 0.87, 0.95, 1],
+                    "below": [0.05, 0.3, 0.42, 1],
+                    "fogStart": 30,
+                    "fogEnd": 170,
+                    "fogStrength": 0.8,
+                },
+            }
+        ],
+    )
+    root = scene.add("Surroundings")
+    sea_level = SEA_LEVEL
+    water = next(
+        (o for o in scene.objects if any(c["type"] == "WaterSurface" for c in o.get("components", []))), None
+    )
+    if water:
+        # The arena's own (deadly) water: the sea lies at its level and draws it, so the two
+        # read as one sea without a seam; its collider stays as it is.
+        t = next(c for c in water["components"] if c["type"] == "BoxCollider")["fields"]["size"][1]
+        sea_level = water["position"][1] + t / 2
+        scene.objects = [m for m in scene.objects if m.get("parent") != water["id"]]
+    decor(scene, "Sea", "Plane", "Sea", (0, sea_level, 0), (60, 1, 60), parent=root)
+    # Rock under every flat floor slab.
+    for o in list(scene.objects):
+        if o.get("tag") != "Ground" or o.get("rotation"):
+            continue
+        col = next((c for c in o.get("components", []) if c["type"] == "BoxCollider"), None)
+        mesh = next((m for m in scene.objects if m.get("parent") == o["id"]), None)
+        if not col or not mesh:
+            continue
+        material = mesh["components"][0]["fields"].get("material")
+        if material == "Wood":
+            continue
+        w, t, d = col["fields"]["size"]
+        x, y, z = o["position"]
+        bottom = y - t / 2
+        depth = bottom - sea_level + 1.5
+        decor(scene, o["name"] + "Rock", "IslandRock", "CliffRock", (x, bottom + 0.02, z), (w * 0.98, depth, d * 0.98),
+              parent=root)
+    # Far islands: most of them ahead of the camera, where they show above the sea.
+    rnd = random.Random(5)
+    # Far enough out to leave the arena room, near enough to show at the top of the view (the
+    # cameras look down at 45 degrees from about 12 m up: the top of the view meets a higher sea
+    # nearer).
+    reach = max(30.0, (12.0 - sea_level) / math.tan(math.radians(21)) - 10.0)
+    for i in range(9):
+        a = math.radians(-75 + i * 150 / 8 + rnd.uniform(-6, 6))
+        dist = rnd.uniform(0.95, 1.6) * reach
+        x, z = math.sin(a) * dist, math.cos(a) * dist
+        w, d = rnd.uniform(9, 18), rnd.uniform(8, 15)
+        h = rnd.uniform(2.0, 5.0)
+        isle = scene.add("FarIsland%d" % i, parent=root, position=[round(x, 2), sea_level, round(z, 2)],
+                         rotation=[0, round(rnd.uniform(0, 360), 1), 0])
+        decor(scene, "Beach", "Cylinder", "Sand", (0, 0.05, 0), (w * 1.18, 0.1, d * 1.18), parent=isle)
+        decor(scene, "Hill", "Sphere", "FarGrass", (0, 0, 0), (w, h * 2, d), parent=isle)
+        for k in range(rnd.randint(1, 3)):
+            tx, tz = rnd.uniform(-0.3, 0.3) * w, rnd.uniform(-0.3, 0.3) * d
+            ty = h * 0.55
+            tree = scene.add("Tree%d" % k, parent=isle, position=[round(tx, 2), round(ty, 2), round(tz, 2)])
+            decor(scene, "Trunk", "Cylinder", "Bark", (0, 1.2, 0), (0.5, 1.2, 0.5), parent=tree)
+            decor(scene, "Crown", "Sphere", "Leaves", (0, 3.2, 0), (2.6, 2.4, 2.6), parent=tree)
 
 
 def circle_png(path, n=128):
@@ -331,10 +589,23 @@ def circle_png(path, n=128):
 
 def main():
     circle_png(os.path.join(ROOT, "assets", "textures", "UI", "Circle.png"))
+    island_rock_mesh(os.path.join(ROOT, "assets", "meshes", "IslandRock.json"))
     out = os.path.join(ROOT, "assets", "scenes")
     for i, make in enumerate([game0, game1, game2, game3]):
-        make().dump(os.path.join(out, "Game_%d.json" % i))
-    print("wrote Game_0..Game_3")
+        scene = make()
+        surroundings(scene)
+        scene.dump(os.path.join(out, "Game_%d.json" % i))
+    # The start scene (build index 0, what the game opens) and the build list.
+    start = loop_scenes.start(Scene)
+    pool_manager(start)
+    start.dump(os.path.join(out, "Start.json"))
+    with open(os.path.join(out, "build.json"), "w") as f:
+        f.write(json.dumps(["Start", "Game_0", "Game_1", "Game_2", "Game_3"]) + "\n")
+    for name, m in loop_scenes.MATERIALS.items():
+        with open(os.path.join(ROOT, "assets", "materials", name + ".json"), "w") as f:
+            f.write(json.dumps(m) + "\n")
+    ui_art.make_all(ROOT, loop_scenes.ROUNDED)
+    print("wrote Start, Game_0..Game_3, build.json and the UI art")
 
 
 if __name__ == "__main__":

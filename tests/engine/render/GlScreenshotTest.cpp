@@ -175,6 +175,14 @@ TEST_F(GlScreenshot, OverlayQuadsAndWorldSpaceLabelsLandWhereTheyAreIssued) {
     // The batches are consumed by the frame.
     Draw(f, list);
     EXPECT_TRUE(Near(At({11, 21}), SkyBlue));
+    // A HUD panel or banner over a name tag hides it: labels are part of the scene, the 2D
+    // batch goes over everything.
+    DrawWorld::Frame().Quad(glm::translate(Mat4(1.f), Vec3(-3, 1, 0)), Rect(-1, -0.5f, 2, 1), flag,
+                            {0, 0, 1, 1}, Color::White(), false);
+    const Vec2 tag = Screen(f, {-3.5f, 1, 0});
+    Draw2D::Frame().Quad(Rect(tag.x - 5, tag.y - 5, 10, 10), Color(1, 0, 1));
+    Draw(f, list);
+    EXPECT_TRUE(Near(At(tag), {1, 0, 1}));
 }
 
 TEST_F(GlScreenshot, SavesTheFrameAsAPngRightSideUp) {

@@ -1,5 +1,7 @@
 #include "UiFixture.h"
 
+#include "engine/core/Application.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/DrawWorld.h"
 #include "engine/render/Sprite.h"
@@ -10,6 +12,10 @@
 #include "engine/ui/Outline.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 using namespace engine;
 using namespace engine::ui;
@@ -175,6 +181,24 @@ TEST_F(UiTest, AWorldCanvasDrawsItsGraphicsAsQuadsInTheSceneAndTakesNoPointer) {
     Draw2D overlay;
     UiSystem::Get().Draw(overlay);
     EXPECT_TRUE(overlay.Empty());
+
+    // Seen by a camera that shows one canvas unit as two pixels, the text is rasterised at
+    // twice its size (twice the atlas texels per letter) and the tag keeps its size in the world.
+    const float texelsFar = quads[1].uv[2].y - quads[1].uv[0].y, letterY = quads[1].center().y;
+    Application::SetScreenSize(1280, 720);
+    Object* cam = Object::Create("Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<Camera>()->fieldOfView = 60;
+    cam->transform().SetPosition({0, 2, -720.f / (2.f * 200.f * std::tan(glm::radians(30.f)))});
+    DrawWorld::Frame().Clear();
+    UiSystem::Get().DrawWorldCanvases();
+    const auto& seen = DrawWorld::Frame().quads();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_FLOAT_EQ(tag->rasterScale(), 2.f);
+    EXPECT_NEAR(seen[0].corners[0].x, -1.f, 1e-4);
+    EXPECT_NEAR(seen[0].corners[2].y, 2.25f, 1e-4);
+    EXPECT_NEAR((seen[1].uv[2].y - seen[1].uv[0].y) / texelsFar, 2.f, 0.15f);
+    EXPECT_NEAR(seen[1].center().y, letterY, 0.05f);
     DrawWorld::Frame().Clear();
 }
 

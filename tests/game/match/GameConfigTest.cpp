@@ -28,7 +28,8 @@ TEST_F(GameConfigTest, TheShippedAssetHoldsTheCharactersSkinsNamesFlagsAndForces
     }
     EXPECT_EQ(chars.front()->price, 0);
     EXPECT_FALSE(cfg->characterData.locomotionDatas.empty());
-    for (const auto& l : cfg->characterData.locomotionDatas) EXPECT_FALSE(l.scheduledActions.empty());
+    for (const auto& l : cfg->characterData.locomotionDatas)
+        EXPECT_FALSE(l.scheduledActions.empty());
 
     for (auto type : {CharacterPart::Type::Hat, CharacterPart::Type::Shirt, CharacterPart::Type::Pant,
                       CharacterPart::Type::Gloves, CharacterPart::Type::Overall, CharacterPart::Type::Skin})

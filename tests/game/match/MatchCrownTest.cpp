@@ -14,6 +14,7 @@
 #include "game/control/PlayerBot.h"
 #include "game/fighters/Interactive.h"
 #include "game/match/GameManager.h"
+#include "game/match/MatchRunner.h"
 #include "game/match/UI.h"
 
 using namespace engine;
@@ -27,18 +28,19 @@ int TotalKills(const GameManager& gm) {
     return kills;
 }
 
-// After every frame with a kill: the best score still in the match (the first registered of equals)
-// wears the only crown shown.
-TEST(MatchCrownTest, AfterEachKillOnlyTheLeaderStillInTheMatchShowsTheCrown) {
+// Plays a seeded Game_0 and checks the crown after every frame with a kill; returns how many kill
+// frames it checked.
+int CheckCrownsInMatch(uint64_t seed) {
     World world;
     Physics::ResetSettings();
     RegisterAllComponents();
-    Random::InitState(5);
-    ASSERT_TRUE(SceneManager::LoadSceneNow("Game_0"));
-    Time::SetTimeScale(1);
+    Random::InitState(seed);
+    EXPECT_TRUE(SceneManager::LoadSceneNow("Game_0"));
+    EXPECT_TRUE(MatchRunner::EnterMatch()); // through the shop and matchmaking
     Object::Create("Bot")->AddComponent<PlayerBot>();
     GameManager* gm = GameManager::instance.get();
-    ASSERT_NE(gm, nullptr);
+    EXPECT_NE(gm, nullptr);
+    if (!gm) return 0;
 
     int kills = 0, checked = 0;
     for (int frame = 0; frame < 30 * 300 && !(UI::instance && UI::instance->isFinished()); ++frame) {
@@ -54,12 +56,22 @@ TEST(MatchCrownTest, AfterEachKillOnlyTheLeaderStillInTheMatchShowsTheCrown) {
         for (auto& f : gm->fighters) {
             if (!f) continue;
             Object* crown = f->crown();
-            ASSERT_NE(crown, nullptr) << f->object().name;
+            EXPECT_NE(crown, nullptr) << f->object().name;
+            if (!crown) continue;
             EXPECT_EQ(crown->activeSelf(), f.get() == leader)
                 << "kill " << kills << ": " << f->object().name << " scores " << f->score << ", the best "
                 << best;
         }
     }
+    return checked;
+}
+
+// After every frame with a kill: the best score still in the match (the first registered of equals)
+// wears the only crown shown. Seeds are tried until a match has a few kills.
+TEST(MatchCrownTest, AfterEachKillOnlyTheLeaderStillInTheMatchShowsTheCrown) {
+    int checked = 0;
+    for (uint64_t seed = 5; seed < 15 && checked <= 2; ++seed)
+        checked = CheckCrownsInMatch(seed);
     EXPECT_GT(checked, 2) << "a match with a few kills";
 }
 

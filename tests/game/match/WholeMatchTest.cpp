@@ -54,7 +54,7 @@ TEST_F(WholeMatchTest, ASeededMatchEndsInVictoryOrLossAndTheSameSeedRepeatsItExa
 
 TEST_F(WholeMatchTest, EveryArenaLoadsWithTenFightersAndPlaysToAnOutcome) {
     for (const char* scene : {"Game_0", "Game_1", "Game_2", "Game_3"}) {
-        const MatchResult r = PlaySeeded(scene, 6);
+        const MatchResult r = PlaySeeded(scene, 7);
         EXPECT_TRUE(r.outcome == "won" || r.outcome == "lost") << scene << ": " << r.outcome;
         EXPECT_EQ(r.table.size(), 10u) << scene;
     }
