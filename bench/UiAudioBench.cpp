@@ -31,7 +31,8 @@ void BM_MixBuffer(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         mixer.StopChannel(channel);
-        for (int i = 0; i < state.range(0); ++i) mixer.Play(channel, clip, 1.f, true, false);
+        for (int i = 0; i < state.range(0); ++i)
+            mixer.Play(channel, clip, 1.f, true, false);
         state.ResumeTiming();
         mixer.Mix(out.data(), 1024, 48000);
         benchmark::DoNotOptimize(out.data());
@@ -44,7 +45,8 @@ void BM_LayoutWrappedText(benchmark::State& state) {
     ui::TextSettings s;
     s.fontSize = 32;
     const std::string text = "Watch a short video to collect 50 coins and unlock the next fighter";
-    for (auto _ : state) benchmark::DoNotOptimize(ui::LayoutText(*font, text, s, Vec2(400, 300)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ui::LayoutText(*font, text, s, Vec2(400, 300)));
 }
 BENCHMARK(BM_LayoutWrappedText);
 
@@ -86,7 +88,8 @@ BENCHMARK(BM_DrawHud)->Arg(10)->Arg(100);
 
 void BM_HitTestHud(benchmark::State& state) {
     Hud hud(static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(ui::EventSystem::HandlerAt({5, 5})); // the first drawn
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ui::EventSystem::HandlerAt({5, 5})); // the first drawn
 }
 BENCHMARK(BM_HitTestHud)->Arg(10)->Arg(100);
 
