@@ -67,7 +67,9 @@ const std::vector<Option>& Table() {
          }},
         {"--seed", "N", "seed of the random numbers; the same seed plays the same (0 to 4294967295)",
          [](Options& o, const std::string& v, std::string& e) {
-             return Number("--seed", v, 0, kMaxSeed, o.seed, e);
+             if (!Number("--seed", v, 0, kMaxSeed, o.seed, e)) return false;
+             o.seedGiven = true;
+             return true;
          }},
         {"--data-dir", "DIR",
          "save files go to DIR (default: the user's folder; headless: a fresh temporary one)",

@@ -8,6 +8,7 @@ struct Options {
     std::string scene;      // --scene NAME
     long frames = -1;       // --frames N (-1: until the program ends by itself)
     long seed = 1;          // --seed N
+    bool seedGiven = false; // --seed was on the command line
     int matches = 0;        // --matches K
     bool json = false;      // --json
     std::string dataDir;    // --data-dir DIR

@@ -1,5 +1,7 @@
 #include "app/WindowedApp.h"
 
+#include <chrono>
+
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/AppOptions.h"
@@ -21,11 +23,14 @@ int RunWindowedApp(const Options& options) {
     const std::string scene = FirstScene(options);
     // A match scene named on the command line stays the arena of every round.
     if (scene.rfind("Game_", 0) == 0) UI::pinnedScene = scene;
-    const long seed = options.seed;
+    // Without --seed every launch plays a different match.
+    const uint64_t clock = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    const uint64_t seed =
+        engine::Random::RunSeed(options.seedGiven, static_cast<uint64_t>(options.seed), true, clock);
     const bool bot = options.bot;
     const bool debugDraw = options.debugDraw;
     app.start = [scene, seed, bot, debugDraw](std::string* error) {
-        engine::Random::InitState(static_cast<uint64_t>(seed));
+        engine::Random::InitState(seed);
         if (!engine::SceneManager::LoadSceneNow(scene, error)) return false;
         // The debug shapes: F3 toggles them in any scene (the start scene brings the simulator).
         Vesk::GizmosSimulator::Ensure().show = debugDraw;

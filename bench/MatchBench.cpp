@@ -1,48 +1,64 @@
 // Whole match frames with the game's own fighters, and how fast a headless match plays.
 //
-// BM_MatchFrame: one 30 Hz frame of a match (physics, enemy brains, the bot at the player's
-// controls, animation, fighter logic; no rendering) with N fighters on a flat arena whose size keeps
-// the fighters as crowded as on the first arena, against a floor measured in the same run: bare
-// Bullet with the same bodies (capsule roots, kinematic while upright except the player's, and an
-// 11-body ragdoll per fighter kept out of the world as upright fighters keep theirs) plus a crowd of
-// N agents on the same navmesh walking to random points, the agents' positions moved onto the
-// kinematic roots. Whenever a game fighter is knocked down, the floor's fighter of the same index
-// goes down too (root dynamic, ragdoll in the world, jointed and pushed as a hit pushes it) and it
-// stands up when the game's does, so both worlds simulate the same bodies. Game and floor frames
-// alternate so that drift between them cancels.
+// BM_MatchFrame: 30 Hz frames of a real match scene (the square arena for 10 fighters, its crowd
+// versions Square_50/100/200 of the same density, zones and kill zone; HUD, kill zone and match
+// systems included, the bot at the player's controls, no rendering), the first minute of three
+// seeded matches, against two floors measured in the same run, the three frames taking turns:
+//  - the floor: bare Bullet and a Detour crowd that hold what the game's hold. Each frame it takes
+//    the game's last frame: a fighter's root is in its world, kinematic or dynamic with the game's
+//    mass, exactly while the game's is; its ragdoll (the fighter's own build, joints as the rig's)
+//    is in the world exactly while the game's ragdoll is, entering where the game's lies and moving
+//    as it moves; its crowd holds an agent exactly while the game's crowd holds one (none for the
+//    player, none while down), asked to walk where the game's is asked. Kinematic roots follow
+//    their agents and turn towards where they walk as the game's agents turn them. What the floor
+//    takes from the game is read outside the timed frames; applying it is timed.
+//  - the previous floor, for comparison: its own flat arena, the fighters mirrored by their state
+//    (a state other than Default counts as down), agents for all fighters walking to random points.
+// down_share is the mean share of fighters whose ragdoll is in the game's physics world.
 //
 // BM_HeadlessMatch: a seeded ten-fighter match on the first arena played to its end by the match
 // runner; game seconds per wall-clock second.
 #include "BareBullet.h"
+#include "BenchMatch.h"
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefabs.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/nav/NavGeometry.h"
 #include "engine/nav/NavMeshSettings.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavRuntime.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "game/Registration.h"
 #include "game/control/CameraController.h"
 #include "game/control/InputManager.h"
 #include "game/control/PlayerBot.h"
 #include "game/control/Zone.h"
+#include "game/fighters/Character.h"
+#include "game/fighters/CharacterTemplates.h"
 #include "game/fighters/HumanoidRig.h"
 #include "game/fighters/Interactive.h"
+#include "game/fighters/PlayerInteractive.h"
 #include "game/fighters/RigSettings.h"
 #include "game/match/GameManager.h"
 #include "game/match/MatchRunner.h"
+#include "game/match/UI.h"
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -88,57 +104,366 @@ Vec3 StartSpot(int i, int n, float side) {
             -0.5f * span + cell * (0.5f + static_cast<float>(i / cols))};
 }
 
-// ---- the game: objects, components and prefabs, as a match scene holds them ------------------
+// ---- the game: a real match scene ----------------------------------------------------------------
 
-struct GameArena {
+// The scene of an n-fighter match: the square arena, or its crowd version of the same density.
+std::string SceneFor(int n) {
+    return n == 10 ? "Game_0" : "Square_" + std::to_string(n);
+}
+
+struct GameMatch {
     World world;
-    std::vector<Ref<Interactive>> fighters;
+    std::vector<Ref<Interactive>> fighters; // the player first, then in scene order
+    bool loaded = false;
 
-    GameArena(int n, uint64_t seed) {
+    GameMatch(const std::string& scene, uint64_t seed) {
         Physics::ResetSettings();
         RegisterAllComponents();
         Random::InitState(seed);
-        const float side = ArenaSide(n);
-        Object* arena = Object::Create("Arena");
-        auto* surface = arena->AddComponent<NavMeshSurface>();
-        surface->settings = ArenaNavSettings();
-        Object* floor = Object::Create("Floor", arena);
-        floor->tag = "Ground";
-        floor->transform().SetPosition({0, -0.5f, 0});
-        floor->AddComponent<BoxCollider>()->SetSize({side, 1, side});
-        Object::Create("GameManager")->AddComponent<GameManager>();
-        Object::Create("InputManager")->AddComponent<InputManager>();
-        Object* camera = Object::Create("Main Camera");
-        camera->transform().SetPosition({0, 10, -10});
-        camera->AddComponent<Camera>();
-        camera->AddComponent<CameraController>();
-        // Zones on a 3 x 3 grid, as far apart as the first arena's.
-        for (int x = -1; x <= 1; ++x)
-            for (int z = -1; z <= 1; ++z) {
-                Object* zone = Object::Create("Zone");
-                zone->transform().SetPosition({x * side * 0.3f, 0, z * side * 0.3f});
-                zone->AddComponent<Zone>()->radius = side * 0.12f;
-            }
-        for (int i = 0; i < n; ++i) {
-            Object* f = Prefabs::Instantiate(i == 0 ? "PlayerFighter" : "EnemyFighter");
-            f->transform().SetPosition(StartSpot(i, n, side));
-            fighters.push_back(f->GetComponent<Interactive>());
-        }
-        Object::Create("Bot")->AddComponent<PlayerBot>();
+        loaded = bench::EnterMatchScene(scene);
+        if (!loaded) return;
+        for (Interactive* f : world.FindObjectsOfType<Interactive>())
+            fighters.emplace_back(f);
+        std::stable_partition(fighters.begin(), fighters.end(),
+                              [](const Ref<Interactive>& f) { return f->GetComponent<PlayerInteractive>(); });
     }
 
-    // Which fighters are knocked down (or dead and falling) right now.
+    bool Finished() const { return UI::instance && UI::instance->isFinished(); }
+    void Frame() { world.Frame(kFrame); }
+
+    // Which fighters are knocked down (or dead and falling) right now, by their state.
     std::vector<bool> DownFlags() const {
         std::vector<bool> down;
         for (const Ref<Interactive>& f : fighters)
             down.push_back(!f || f->interactiveState != Interactive::InteractiveState::Default);
         return down;
     }
-
-    void Frame() { world.Frame(kFrame); }
 };
 
-// ---- the floor: bare Bullet and a crowd, no game code -------------------------------------------
+// What the floor takes from the game each frame, read outside the timed frames: which of a fighter's
+// bodies are in the game's physics world, and what its crowd agent is asked to do.
+struct FighterView {
+    bool rootIn = false, rootKinematic = true, rootFrozen = true;
+    float rootMass = 50;
+    Pose root;
+    Vec3 rootVelocity{0};
+    bool ragdollIn = false;
+    std::array<Pose, HumanoidRig::BoneCount> bones; // pivot poses, read while the ragdoll is in
+    std::array<Vec3, HumanoidRig::BoneCount> linear, angular;
+    bool agentIn = false, following = false;
+    Vec3 destination{0};
+};
+
+void ReadGame(GameMatch& game, std::vector<FighterView>& views) {
+    PhysicsWorld& physics = PhysicsSystem::Get().world();
+    views.resize(game.fighters.size());
+    for (size_t i = 0; i < game.fighters.size(); ++i) {
+        FighterView& v = views[i];
+        Interactive* f = game.fighters[i].get();
+        RigidBody* root = f ? f->body() : nullptr;
+        Character* ch = f ? f->character() : nullptr;
+        if (!root || !ch) {
+            v = FighterView{};
+            continue;
+        }
+        v.rootIn = physics.InWorld(root->handle());
+        v.rootKinematic = root->isKinematic();
+        v.rootMass = root->mass();
+        v.rootFrozen = root->constraints() == RigidbodyConstraints::FreezeRotation;
+        v.root = {root->transform().position(), root->transform().rotation()};
+        v.rootVelocity = root->velocity();
+        const auto& bodies = ch->rigidbodies();
+        v.ragdollIn = !bodies.empty() && bodies[0] && physics.InWorld(bodies[0]->handle());
+        if (v.ragdollIn)
+            for (size_t b = 0; b < bodies.size() && b < v.bones.size(); ++b) {
+                if (!bodies[b]) continue;
+                v.bones[b] = {bodies[b]->transform().position(), bodies[b]->transform().rotation()};
+                v.linear[b] = bodies[b]->velocity();
+                v.angular[b] = bodies[b]->angularVelocity();
+            }
+        const NavAgent* agent = f->GetComponent<NavAgent>();
+        v.agentIn = agent && agent->isActiveAndEnabled() && agent->crowdSlot() >= 0;
+        v.following = v.agentIn && agent->following();
+        if (agent) v.destination = agent->destination();
+    }
+}
+
+// ---- the honest floor: bare Bullet and a Detour crowd holding what the game's hold ---------------
+
+// The rig a fighter was built from: its character template's look, known by its price.
+RigSettings RigOf(Interactive& f) {
+    const Character* ch = f.character();
+    for (const CharacterLook& look : CharacterLooks())
+        if (ch && look.price == ch->price) return RigSettings::Make(look.build, look.hat, look.overall);
+    return RigSettings::Make({}, HatStyle::None, false);
+}
+
+struct HonestFloor {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    bare::FloorFilter filter;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btTypedConstraint>> joints;
+    std::unique_ptr<NavRuntime> nav;
+
+    struct Fighter {
+        btRigidBody* root = nullptr;
+        Vec3 rootCenter{0}; // the capsule's centre above the fighter's origin
+        std::vector<btRigidBody*> bones;
+        std::vector<Vec3> centers; // each bone's collider centre in the bone's frame
+        std::vector<btTypedConstraint*> joints;
+        bool rootIn = false, rootKinematic = false, rootFrozen = true, ragdollIn = false;
+        float rootMass = 50;
+        int agent = -1;
+        bool moving = false;
+        Vec3 requested{0};
+        Quat facing{1, 0, 0, 0};
+        NavAgentParams params;
+        float angularSpeed = 0; // degrees per second, as the game's agent turns
+    };
+    std::vector<Fighter> fighters;
+    // The game's view of the last frame, applied at the start of the next floor frame.
+    std::vector<FighterView> views;
+    double accumulator = 0;
+    // Bodies and agents held, summed over frames (a check that both worlds hold the same).
+    double bodyFrames = 0, agentFrames = 0;
+
+    explicit HonestFloor(GameMatch& game) {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        world.setForceUpdateAllAabbs(false);
+        // The scene's static boxes (floors and kill zone) and its navmesh, from the same settings.
+        NavGeometry geometry;
+        NavMeshSettings navSettings;
+        for (NavMeshSurface* s : game.world.FindObjectsOfType<NavMeshSurface>())
+            navSettings = s->settings;
+        for (BoxCollider* c : game.world.FindObjectsOfType<BoxCollider>()) {
+            if (c->GetComponentInParent<RigidBody>()) continue;
+            const Transform& t = c->transform();
+            const Vec3 size = c->size() * t.lossyScale();
+            const Vec3 center = t.TransformPoint(c->center());
+            shapes.push_back(std::make_unique<btBoxShape>(bare::Bt(size * 0.5f)));
+            auto o = std::make_unique<btCollisionObject>();
+            o->setCollisionShape(shapes.back().get());
+            o->setWorldTransform(btTransform(bare::Bt(t.rotation()), bare::Bt(center)));
+            world.addCollisionObject(o.get(), 1 << c->object().layer, -1);
+            statics.push_back(std::move(o));
+            if (c->object().CompareTag("Ground")) geometry.AddBox(center, size, t.rotation());
+        }
+        std::string error;
+        nav = NavRuntime::Create(geometry, navSettings, error);
+        if (!nav) std::fprintf(stderr, "floor navmesh: %s\n", error.c_str());
+
+        ReadGame(game, views);
+        for (size_t i = 0; i < game.fighters.size(); ++i) {
+            Interactive& f = *game.fighters[i];
+            fighters.push_back(Build(RigOf(f), views[i].root));
+            Fighter& d = fighters.back();
+            if (const NavAgent* a = f.GetComponent<NavAgent>()) {
+                d.params = {a->radius, a->height, a->speed, a->acceleration, a->obstacleAvoidance};
+                d.angularSpeed = a->angularSpeed;
+            }
+            d.facing = views[i].root.rotation;
+        }
+    }
+
+    ~HonestFloor() {
+        for (auto& j : joints)
+            world.removeConstraint(j.get());
+        for (auto& b : bodies)
+            if (b->isInWorld()) world.removeRigidBody(b.get());
+        for (auto& o : statics)
+            world.removeCollisionObject(o.get());
+    }
+
+    btRigidBody* Body(btCollisionShape* shape, float mass, const btTransform& at) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        info.m_startWorldTransform = at;
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        return bodies.back().get();
+    }
+
+    // A fighter out of the world: its root capsule and its ragdoll, bodies and joints as the rig's.
+    Fighter Build(const RigSettings& rig, const Pose& at) {
+        Fighter d;
+        d.rootCenter = rig.capsuleCenter;
+        shapes.push_back(
+            std::make_unique<btCapsuleShape>(rig.capsuleRadius, rig.capsuleHeight - 2 * rig.capsuleRadius));
+        d.root = Body(shapes.back().get(), 50,
+                      btTransform(bare::Bt(at.rotation), bare::Bt(at.position + rig.capsuleCenter)));
+        d.root->setAngularFactor(0);
+        d.root->setDamping(bare::Damping(0.5f, kStep), 0);
+        Vec3 pivots[HumanoidRig::BoneCount];
+        btRigidBody* bones[HumanoidRig::BoneCount] = {};
+        for (int b = 0; b < HumanoidRig::BoneCount; ++b) {
+            const BoneSettings& s = rig.bones[b];
+            pivots[b] = (s.parent < 0 ? Vec3(0) : pivots[s.parent]) + s.position;
+            const ColliderSettings& c = s.collider;
+            if (c.shape == ColliderSettings::Shape::Box)
+                shapes.push_back(std::make_unique<btBoxShape>(bare::Bt(c.size * 0.5f)));
+            else if (c.shape == ColliderSettings::Shape::Sphere)
+                shapes.push_back(std::make_unique<btSphereShape>(c.radius));
+            else
+                shapes.push_back(std::make_unique<btCapsuleShape>(c.radius, c.height - 2 * c.radius));
+            bones[b] =
+                Body(shapes.back().get(), s.mass,
+                     btTransform(btQuaternion::getIdentity(), bare::Bt(at.position + pivots[b] + c.center)));
+            bones[b]->setDamping(0, bare::Damping(rig.angularDrag, kStep));
+            d.bones.push_back(bones[b]);
+            d.centers.push_back(c.center);
+            if (s.parent < 0) continue;
+            const Vec3 parentCenter = pivots[s.parent] + rig.bones[s.parent].collider.center;
+            btTransform frameA(btQuaternion::getIdentity(), bare::Bt(-c.center));
+            btTransform frameB(btQuaternion::getIdentity(), bare::Bt(pivots[b] - parentCenter));
+            auto j = std::make_unique<btGeneric6DofSpring2Constraint>(*bones[b], *bones[s.parent], frameA,
+                                                                      frameB, RO_XYZ);
+            const float deg = 0.017453292f;
+            for (int a = 0; a < 3; ++a)
+                j->setLimit(a, 0, 0);
+            j->setLimit(3, s.joint.low.x * deg, s.joint.high.x * deg);
+            for (int a = 1; a < 3; ++a) {
+                const float swing =
+                    s.joint.hinge ? 0.f : std::max(std::fabs(s.joint.low[a]), std::fabs(s.joint.high[a]));
+                j->setLimit(3 + a, -swing * deg, swing * deg);
+            }
+            d.joints.push_back(j.get());
+            joints.push_back(std::move(j));
+        }
+        return d;
+    }
+
+    // Puts the root in or out of the world, kinematic or dynamic with the game's mass, as the game's.
+    void SyncRoot(Fighter& d, const FighterView& v) {
+        if (v.rootFrozen != d.rootFrozen) { // a knocked-down root tumbles, an upright one stays upright
+            d.root->setAngularFactor(v.rootFrozen ? 0.f : 1.f);
+            d.rootFrozen = v.rootFrozen;
+        }
+        const bool massChanged = !v.rootKinematic && v.rootMass != d.rootMass;
+        if (v.rootIn == d.rootIn && v.rootKinematic == d.rootKinematic && !massChanged) return;
+        if (d.rootIn) world.removeRigidBody(d.root);
+        if (v.rootKinematic) {
+            d.root->setMassProps(0, btVector3(0, 0, 0));
+            d.root->setCollisionFlags(d.root->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            d.root->setActivationState(DISABLE_DEACTIVATION);
+        } else {
+            btVector3 inertia(0, 0, 0);
+            d.root->getCollisionShape()->calculateLocalInertia(v.rootMass, inertia);
+            d.root->setMassProps(v.rootMass, inertia);
+            d.root->setCollisionFlags(d.root->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            d.root->forceActivationState(ACTIVE_TAG);
+            if (d.rootKinematic) d.root->setLinearVelocity(btVector3(0, 0, 0)); // dynamic starts at rest
+        }
+        d.root->updateInertiaTensor();
+        if (v.rootIn) world.addRigidBody(d.root, 1 << kLayer, ~(1 << kLayer));
+        d.rootIn = v.rootIn;
+        d.rootKinematic = v.rootKinematic;
+        d.rootMass = v.rootMass;
+    }
+
+    // The ragdoll joins the world where the game's lies, moving as it moves, or leaves it.
+    void SyncRagdoll(Fighter& d, const FighterView& v) {
+        if (v.ragdollIn == d.ragdollIn) return;
+        if (v.ragdollIn) {
+            for (size_t b = 0; b < d.bones.size(); ++b) {
+                btRigidBody* body = d.bones[b];
+                const Pose& p = v.bones[b];
+                body->setWorldTransform(
+                    btTransform(bare::Bt(p.rotation), bare::Bt(p.TransformPoint(d.centers[b]))));
+                body->setLinearVelocity(bare::Bt(v.linear[b]));
+                body->setAngularVelocity(bare::Bt(v.angular[b]));
+                body->clearForces();
+                world.addRigidBody(body, 1 << kLayer, ~(1 << kLayer));
+            }
+            for (btTypedConstraint* j : d.joints)
+                world.addConstraint(j, true);
+        } else {
+            for (btTypedConstraint* j : d.joints)
+                world.removeConstraint(j);
+            for (btRigidBody* body : d.bones)
+                world.removeRigidBody(body);
+        }
+        d.ragdollIn = v.ragdollIn;
+    }
+
+    // The crowd holds an agent exactly when the game's does, asked to walk where the game's walks.
+    void SyncAgent(Fighter& d, const FighterView& v) {
+        if (!nav) return;
+        if (!v.agentIn) {
+            if (d.agent >= 0) nav->RemoveAgent(d.agent);
+            d.agent = -1;
+            d.moving = false;
+            return;
+        }
+        if (d.agent < 0) {
+            d.agent = nav->AddAgent(v.root.position, d.params);
+            d.moving = false;
+            if (d.agent < 0) return;
+        }
+        if (v.following && (!d.moving || glm::length(v.destination - d.requested) > 1e-3f)) {
+            d.moving = nav->RequestMove(d.agent, v.destination);
+            d.requested = v.destination;
+        } else if (!v.following && d.moving) {
+            nav->Halt(d.agent);
+            d.moving = false;
+        }
+    }
+
+    void Frame() {
+        for (size_t i = 0; i < fighters.size(); ++i) {
+            Fighter& d = fighters[i];
+            const FighterView& v = views[i];
+            SyncRoot(d, v);
+            SyncRagdoll(d, v);
+            SyncAgent(d, v);
+            if (d.rootIn && d.rootKinematic && d.agent < 0) // moved by the game's own code (a stand-up)
+                d.root->setWorldTransform(
+                    btTransform(bare::Bt(v.root.rotation), bare::Bt(v.root.position + d.rootCenter)));
+            else if (d.rootIn && !d.rootKinematic && i == 0 && !v.ragdollIn) { // the player walks by velocity
+                d.root->setLinearVelocity(bare::Bt(v.rootVelocity));
+                d.root->activate(true);
+            }
+        }
+        if (nav) {
+            nav->Update(kFrame);
+            for (Fighter& d : fighters) {
+                if (d.agent < 0 || !d.rootIn || !d.rootKinematic) continue;
+                const NavAgentState st = nav->AgentState(d.agent);
+                // Turned towards where it walks, as the game's agents turn their fighters.
+                const float flat = std::sqrt(st.velocity.x * st.velocity.x + st.velocity.z * st.velocity.z);
+                if (flat > 0.05f) {
+                    const Quat target = math::LookRotation(Vec3(st.velocity.x, 0, st.velocity.z));
+                    const float angle = math::Angle(d.facing, target), step = d.angularSpeed * kFrame;
+                    if (angle > 1e-3f)
+                        d.facing = step >= angle ? target : math::Slerp(d.facing, target, step / angle);
+                }
+                d.root->setWorldTransform(
+                    btTransform(bare::Bt(d.facing), bare::Bt(st.position + d.rootCenter)));
+            }
+        }
+        accumulator += kFrame;
+        while (accumulator >= kStep) {
+            world.stepSimulation(kStep, 0, kStep);
+            accumulator -= kStep;
+        }
+    }
+
+    // Untimed bookkeeping after a frame.
+    void Count() {
+        for (const Fighter& d : fighters) {
+            bodyFrames += (d.rootIn ? 1 : 0) + (d.ragdollIn ? d.bones.size() : 0);
+            agentFrames += d.agent >= 0;
+        }
+    }
+};
+
+// ---- the previous floor: bare Bullet and a crowd mirroring the fighters' states --------------
 
 struct Lcg {
     uint32_t s;
@@ -148,7 +473,7 @@ struct Lcg {
     }
 };
 
-struct FloorArena {
+struct PreviousFloor {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -176,7 +501,7 @@ struct FloorArena {
     double accumulator = 0;
     Lcg rng{4242};
 
-    explicit FloorArena(int n) : side(ArenaSide(n)) {
+    explicit PreviousFloor(int n) : side(ArenaSide(n)) {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setForceUpdateAllAabbs(false);
@@ -208,7 +533,7 @@ struct FloorArena {
         }
     }
 
-    ~FloorArena() {
+    ~PreviousFloor() {
         for (auto& j : joints)
             world.removeConstraint(j.get());
         for (auto& b : bodies)
@@ -394,50 +719,74 @@ struct FloorArena {
 
 void BM_MatchFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const int warmup = 90;                  // start-up waits, registration, everyone walking
-    const int timed = n >= 100 ? 150 : 300; // five to ten seconds of match
-    double gameMs = 0, floorMs = 0, downAvg = 0;
+    const int frames = static_cast<int>(60 / kFrame); // the first minute of each match
+    double gameMs = 0, floorMs = 0, previousMs = 0;
+    double ragdolls = 0, downStates = 0, gameBodies = 0, floorBodies = 0, gameAgents = 0, floorAgents = 0;
+    long timed = 0;
+    uint64_t seed = 1;
     for (auto _ : state) {
-        GameArena game(n, 7);
-        FloorArena floor(n);
-        for (int f = 0; f < warmup; ++f) {
-            game.Frame();
-            floor.Mirror(game.DownFlags());
-            floor.Frame();
+        GameMatch game(SceneFor(n), seed++);
+        if (!game.loaded || static_cast<int>(game.fighters.size()) != n) {
+            state.SkipWithError("the arena did not load with its fighters");
+            return;
         }
-        long down = 0;
-        for (int f = 0; f < timed; ++f) {
-            floor.Mirror(game.DownFlags()); // untimed: the floor takes the game's state changes
-            const auto t0 = std::chrono::steady_clock::now();
-            if (f % 2 == 0) {
-                game.Frame();
-                const auto t1 = std::chrono::steady_clock::now();
-                floor.Frame();
-                const auto t2 = std::chrono::steady_clock::now();
-                gameMs += Ms(t1 - t0);
-                floorMs += Ms(t2 - t1);
-            } else {
-                floor.Frame();
-                const auto t1 = std::chrono::steady_clock::now();
-                game.Frame();
-                const auto t2 = std::chrono::steady_clock::now();
-                floorMs += Ms(t1 - t0);
-                gameMs += Ms(t2 - t1);
+        HonestFloor floor(game);
+        PreviousFloor previous(n);
+        double iterationMs = 0;
+        for (int f = 0; f < frames && !game.Finished(); ++f) {
+            // Untimed: both floors take the game's last frame (the honest one applies it in its frame).
+            ReadGame(game, floor.views);
+            previous.Mirror(game.DownFlags());
+            // The three frames in turn, each first and last as often, so that drift cancels.
+            for (int k = 0; k < 3; ++k) {
+                const int which = (f + k) % 3;
+                const auto t0 = std::chrono::steady_clock::now();
+                if (which == 0)
+                    game.Frame();
+                else if (which == 1)
+                    floor.Frame();
+                else
+                    previous.Frame();
+                const double ms = Ms(std::chrono::steady_clock::now() - t0);
+                (which == 0 ? gameMs : which == 1 ? floorMs : previousMs) += ms;
+                if (which == 0) iterationMs += ms;
             }
+            ++timed;
+            floor.Count();
+            for (const FighterView& v : floor.views)
+                ragdolls += v.ragdollIn;
             for (bool d : game.DownFlags())
-                down += d;
+                downStates += d;
+            gameBodies += PhysicsSystem::Get().world().BodiesInWorld();
+            for (const Ref<Interactive>& fighter : game.fighters)
+                if (const NavAgent* a = fighter ? fighter->GetComponent<NavAgent>() : nullptr;
+                    a && a->isActiveAndEnabled() && a->crowdSlot() >= 0)
+                    gameAgents += 1;
         }
-        gameMs /= timed;
-        floorMs /= timed;
-        downAvg = static_cast<double>(down) / timed;
-        state.SetIterationTime(gameMs / 1000.0);
+        floorBodies += floor.bodyFrames;
+        floorAgents += floor.agentFrames;
+        state.SetIterationTime(iterationMs / 1000.0);
     }
+    const double t = static_cast<double>(timed);
+    gameMs /= t;
+    floorMs /= t;
+    previousMs /= t;
+    const double downShare = ragdolls / (t * n);
     state.counters["game_ms"] = gameMs;
     state.counters["floor_ms"] = floorMs;
     state.counters["ratio"] = gameMs / floorMs;
+    state.counters["previous_ratio"] = gameMs / previousMs;
+    state.counters["down_share"] = downShare;
     state.counters["budget_pct"] = 100.0 * gameMs / (1000.0 * kFrame);
-    state.counters["fighters_down"] = downAvg; // mean number knocked down during the timed frames
-    std::printf("fighters=%d game_ms=%.3f floor_ms=%.3f ratio=%.2f\n", n, gameMs, floorMs, gameMs / floorMs);
+    // Mean bodies (roots and ragdoll bodies) and crowd agents held per frame: the game's and the floor's.
+    state.counters["game_bodies"] = gameBodies / t;
+    state.counters["floor_bodies"] = floorBodies / t;
+    state.counters["game_agents"] = gameAgents / t;
+    state.counters["floor_agents"] = floorAgents / t;
+    std::printf("fighters=%d game_ms=%.3f floor_ms=%.3f ratio=%.2f down_share=%.3f\n", n, gameMs, floorMs,
+                gameMs / floorMs, downShare);
+    std::printf("previous floor: fighters=%d game_ms=%.3f floor_ms=%.3f ratio=%.2f down_share=%.3f\n", n,
+                gameMs, previousMs, gameMs / previousMs, downStates / (t * n));
     std::fflush(stdout);
 }
 
@@ -447,15 +796,13 @@ BENCHMARK(BM_MatchFrame)
     ->Arg(50)
     ->Arg(100)
     ->Arg(200)
-    ->Iterations(1)
+    ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 void BM_HeadlessMatch(benchmark::State& state) {
     // The match pays its coins into the saved shop record: keep those files out of the way.
-    const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "brawl-bench-data";
-    std::filesystem::create_directories(dataDir);
-    Application::SetPersistentDataPath(dataDir.string() + "/");
+    bench::UseScratchSaves();
     double gameSeconds = 0, wallSeconds = 0;
     long frames = 0;
     for (auto _ : state) {

@@ -7,6 +7,7 @@
 #include "game/control/Enemy.h"
 #include "game/control/EnemyVision.h"
 #include "game/control/HapticsManager.h"
+#include "game/control/HoldPress.h"
 #include "game/control/InputManager.h"
 #include "game/control/Player.h"
 #include "game/control/PlayerBot.h"
@@ -17,6 +18,7 @@
 #include "game/fighters/AnimationController.h"
 #include "game/fighters/EnemyAnimation.h"
 #include "game/fighters/EnemyInteractive.h"
+#include "game/fighters/FighterFlash.h"
 #include "game/fighters/FighterRegistration.h"
 #include "game/fighters/Interactive.h"
 #include "game/fighters/LockRotation.h"
@@ -25,6 +27,7 @@
 #include "game/fighters/PlayerInteractive.h"
 #include "game/fighters/piernasmov.h"
 #include "game/match/GameManager.h"
+#include "game/match/HitFeedback.h"
 #include "game/match/Identity.h"
 #include "game/match/MatchManager.h"
 #include "game/match/ResultManager.h"
@@ -60,11 +63,14 @@ void RegisterAllComponents() {
     RegisterComponent<LockRotation>();
     RegisterComponent<piernasmov>();
     RegisterComponent<InputManager>();
+    RegisterComponent<HoldPress>();
     RegisterComponent<Zone>();
     RegisterComponent<EnemyVision>();
     RegisterComponent<Enemy>();
     RegisterComponent<PlayerController>();
     RegisterComponent<TouchCamera>();
+    RegisterComponent<HitFeedback>();
+    RegisterComponent<FighterFlash>();
     RegisterFighterComponents();
     RegisterArenaComponents();
     RegisterComponent<Plaz::GridLayoutGroup>();

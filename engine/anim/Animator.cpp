@@ -1,5 +1,7 @@
 #include "engine/anim/Animator.h"
 
+#include <array>
+
 #include "engine/anim/AnimationEvent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -255,17 +257,37 @@ void Animator::Evaluate(float dt) {
 
 void Animator::Dispatch(std::span<const AnimationEvent* const> fired) {
     // Handlers may change this animator (disable it, reset it, even give it another controller), so
-    // work from a copy of the list and hold on to the asset the events live in.
-    std::vector<const AnimationEvent*> events(fired.begin(), fired.end());
+    // work from a copy of the list and hold on to the asset the events live in. The copy and the
+    // receivers stay on the stack unless there are many.
+    constexpr size_t kInline = 8;
+    std::array<const AnimationEvent*, kInline> inlineEvents;
+    std::vector<const AnimationEvent*> manyEvents;
+    std::span<const AnimationEvent* const> events;
+    if (fired.size() <= kInline) {
+        std::copy(fired.begin(), fired.end(), inlineEvents.begin());
+        events = {inlineEvents.data(), fired.size()};
+    } else {
+        manyEvents.assign(fired.begin(), fired.end());
+        events = manyEvents;
+    }
     std::shared_ptr<const AnimatorController> keep = playback_->controllerPtr();
     Lifetime::Watcher alive = lifetime().Watch();
-    std::vector<std::pair<Ref<Component>, AnimationEventReceiver*>> receivers;
+    using Receiver = std::pair<Ref<Component>, AnimationEventReceiver*>;
+    std::array<Receiver, kInline> inlineReceivers;
+    std::vector<Receiver> manyReceivers;
     for (const AnimationEvent* e : events) {
-        receivers.clear();
+        size_t count = 0;
+        manyReceivers.clear();
         for (const auto& c : object().components())
-            if (auto* r = dynamic_cast<AnimationEventReceiver*>(c.get()); r && !c->destroyQueued())
-                receivers.emplace_back(c.get(), r);
-        for (auto& [ref, r] : receivers) {
+            if (auto* r = dynamic_cast<AnimationEventReceiver*>(c.get()); r && !c->destroyQueued()) {
+                if (count < kInline)
+                    inlineReceivers[count] = {Ref<Component>(c.get()), r};
+                else
+                    manyReceivers.emplace_back(c.get(), r);
+                ++count;
+            }
+        for (size_t i = 0; i < count; ++i) {
+            auto& [ref, r] = i < kInline ? inlineReceivers[i] : manyReceivers[i - kInline];
             if (!ref) continue;
             r->OnAnimationEvent(*e);
             if (alive.expired()) return;

@@ -31,7 +31,7 @@ const AudioMixer::ChannelState* AudioMixer::FindChannel(Channel c) const {
 }
 
 AudioMixer::Voice AudioMixer::Play(Channel channel, const AudioClip* clip, float volumeScale, bool loop,
-                                   bool oneShot) {
+                                   bool oneShot, float pitchScale) {
     if (!clip || !clip->data || clip->data->empty()) return 0;
     std::lock_guard lock(mutex);
     const ChannelState* ch = FindChannel(channel);
@@ -42,12 +42,14 @@ AudioMixer::Voice AudioMixer::Play(Channel channel, const AudioClip* clip, float
         voices.erase(victim != voices.end() ? victim : voices.begin());
     }
     Voice id = nextVoice++;
-    voices.push_back({id, channel, clip->data, clip->sampleRate, 0.0, volumeScale, loop && !oneShot});
+    const float voicePitch = std::max(0.f, pitchScale);
+    voices.push_back(
+        {id, channel, clip->data, clip->sampleRate, 0.0, volumeScale, loop && !oneShot, voicePitch});
     if (recording) {
         if (records.size() >= kMaxRecords) records.erase(records.begin());
         records.push_back({clip->name, ch->params.group ? ch->params.group->Name() : std::string(),
-                           ch->params.volume * volumeScale, ch->params.pitch, loop && !oneShot, oneShot,
-                           ch->params.mute});
+                           ch->params.volume * volumeScale, ch->params.pitch * voicePitch, loop && !oneShot,
+                           oneShot, ch->params.mute});
     }
     return id;
 }
@@ -97,7 +99,7 @@ void AudioMixer::Mix(float* out, int frames, int sampleRate) {
         const ChannelState* ch = FindChannel(v.channel);
         if (!ch) continue;
         const ChannelParams& p = ch->params;
-        const double step = std::max(0.f, p.pitch) * v.sampleRate / static_cast<double>(sampleRate);
+        const double step = std::max(0.f, p.pitch) * v.pitch * v.sampleRate / static_cast<double>(sampleRate);
         float gain = p.volume * v.scale * masterVolume;
         if (p.group) gain *= p.group->mute.load() ? 0.f : p.group->volume.load();
         if (p.mute) gain = 0;
@@ -127,7 +129,7 @@ void AudioMixer::Advance(double seconds) {
     for (auto& v : voices) {
         const ChannelState* ch = FindChannel(v.channel);
         const float pitch = ch ? std::max(0.f, ch->params.pitch) : 1.f;
-        AdvanceVoice(v, seconds * pitch * v.sampleRate);
+        AdvanceVoice(v, seconds * pitch * v.pitch * v.sampleRate);
     }
     std::erase_if(voices,
                   [](const VoiceState& v) { return v.position >= static_cast<double>(v.samples->size()); });

@@ -25,7 +25,7 @@ struct PlayRecord {
     std::string clip;
     std::string group;  ///< empty when the channel has no output group
     float volume = 1.f; ///< channel volume times the one-shot's scale
-    float pitch = 1.f;
+    float pitch = 1.f;  ///< channel pitch times the voice's own factor
     bool loop = false;
     bool oneShot = false;
     bool muted = false;
@@ -45,7 +45,9 @@ public:
 
     /// Starts `clip` on `channel`; returns 0 when nothing was started (no clip, unknown channel).
     /// When all voices are busy the oldest non-looping one (else the oldest) is dropped to make room.
-    Voice Play(Channel channel, const AudioClip* clip, float volumeScale, bool loop, bool oneShot);
+    /// `pitchScale` multiplies the channel's pitch for this voice only (a varied one-shot).
+    Voice Play(Channel channel, const AudioClip* clip, float volumeScale, bool loop, bool oneShot,
+               float pitchScale = 1.f);
     void Stop(Voice voice);
     void StopChannel(Channel channel);
     /// Stops every voice (channels stay).
@@ -79,6 +81,7 @@ private:
         double position = 0; // in clip frames
         float scale = 1;
         bool loop = false;
+        float pitch = 1; // the voice's own factor on the channel's pitch
     };
     const ChannelState* FindChannel(Channel c) const;
     void AdvanceVoice(VoiceState& v, double clipFrames);

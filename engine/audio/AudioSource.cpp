@@ -79,9 +79,9 @@ void AudioSource::Stop() {
     main = 0;
 }
 
-void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
+void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale, float pitchScale) {
     Sync();
-    Mixer().Play(channel, oneShot, volumeScale, false, true);
+    Mixer().Play(channel, oneShot, volumeScale, false, true, pitchScale);
 }
 
 bool AudioSource::isPlaying() const {

@@ -50,8 +50,9 @@ public:
 
     void Play();
     void Stop();
-    /// Plays `oneShot` once over whatever this source is playing, at `volumeScale` of its volume.
-    void PlayOneShot(const AudioClip* oneShot, float volumeScale = 1.f);
+    /// Plays `oneShot` once over whatever this source is playing, at `volumeScale` of its volume
+    /// and `pitchScale` of its pitch.
+    void PlayOneShot(const AudioClip* oneShot, float volumeScale = 1.f, float pitchScale = 1.f);
     bool isPlaying() const;
     /// Seconds into the main clip, 0 when not playing.
     float time() const;

@@ -24,6 +24,18 @@ std::vector<std::unique_ptr<AudioClip>> MakeStockSounds() {
                       .Noise(0, 0.06f, 0.6f, 1800, 300)
                       .Normalize()
                       .Clip("Hit"));
+    // Two more takes of the blow, so that hits in a row do not all sound alike: a higher, tighter
+    // thump and a heavier one with more knock.
+    out.push_back(Synth(0.22f, 44100, 21)
+                      .Tone(0, 0.22f, 140, 60, 1.f)
+                      .Noise(0, 0.05f, 0.7f, 2400, 500)
+                      .Normalize()
+                      .Clip("Hit_2"));
+    out.push_back(Synth(0.28f, 44100, 22)
+                      .Tone(0, 0.28f, 95, 38, 1.f)
+                      .Noise(0, 0.08f, 0.8f, 1400, 250)
+                      .Normalize()
+                      .Clip("Hit_3"));
     // A long low fall.
     out.push_back(Synth(0.8f, 44100, 12)
                       .Tone(0, 0.8f, 240, 50, 1.f, Wave::Saw, 0.01f)
@@ -36,6 +48,16 @@ std::vector<std::unique_ptr<AudioClip>> MakeStockSounds() {
                       .Tone(0, 0.18f, 320, 160, 0.7f, Wave::Square)
                       .Normalize()
                       .Clip("AttackSuccess"));
+    out.push_back(Synth(0.16f, 44100, 23)
+                      .Noise(0, 0.07f, 1.f, 7000, 2000)
+                      .Tone(0, 0.16f, 380, 180, 0.7f, Wave::Square)
+                      .Normalize()
+                      .Clip("AttackSuccess_2"));
+    out.push_back(Synth(0.2f, 44100, 24)
+                      .Noise(0, 0.09f, 1.f, 5000, 1200)
+                      .Tone(0, 0.2f, 270, 130, 0.75f, Wave::Square)
+                      .Normalize()
+                      .Clip("AttackSuccess_3"));
     // A swing into the air: a soft noise whoosh that swells and fades.
     out.push_back(
         Synth(0.3f, 44100, 14).Noise(0, 0.3f, 1.f, 400, 2500, 0.12f).Normalize(0.6f).Clip("AttackFailed"));

@@ -2,6 +2,8 @@
 // Multicast event with add / remove and "has subscribers", raised synchronously in subscription
 // order. Raising works on a snapshot, so handlers may subscribe or unsubscribe while it runs.
 // Member-function subscriptions compare equal by (object, method), so the same pair can be removed.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -49,6 +51,16 @@ public:
 
     void Invoke(Args... args) const {
         if (slots_.empty()) return;
+        // The snapshot of a few subscribers lives on the stack: raising an event every frame
+        // allocates nothing.
+        if (slots_.size() <= kInlineSnapshot) {
+            std::array<std::shared_ptr<Slot>, kInlineSnapshot> snapshot;
+            const size_t n = slots_.size();
+            std::copy(slots_.begin(), slots_.end(), snapshot.begin());
+            for (size_t i = 0; i < n; ++i)
+                snapshot[i]->fn(args...);
+            return;
+        }
         const auto snapshot = slots_;
         for (const auto& s : snapshot)
             s->fn(args...);
@@ -56,6 +68,7 @@ public:
     void operator()(Args... args) const { Invoke(args...); }
 
 private:
+    static constexpr size_t kInlineSnapshot = 8;
     struct MethodKey {
         unsigned char bytes[2 * sizeof(void*)] = {};
         bool operator==(const MethodKey& o) const { return std::memcmp(bytes, o.bytes, sizeof bytes) == 0; }

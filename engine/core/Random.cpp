@@ -64,4 +64,14 @@ Vec3 Random::InsideUnitSphere() {
     }
 }
 
+uint64_t Random::RunSeed(bool given, uint64_t seed, bool windowed, uint64_t clockTicks) {
+    if (given) return seed;
+    if (!windowed) return 1;
+    // Mix the clock (splitmix64's finaliser) so launches a moment apart start far apart.
+    uint64_t z = clockTicks + 0x9e3779b97f4a7c15ull;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
+
 } // namespace engine

@@ -19,6 +19,11 @@ public:
     /// Uniform point inside the unit ball.
     static Vec3 InsideUnitSphere();
     static uint32_t NextU32();
+
+    /// The seed a run starts from: the one given on the command line; else, in a window, one
+    /// taken from `clockTicks` (so two launches play different matches); else 1 (headless runs
+    /// repeat byte for byte).
+    static uint64_t RunSeed(bool given, uint64_t seed, bool windowed, uint64_t clockTicks);
 };
 
 } // namespace engine

@@ -59,6 +59,9 @@ public:
     /// Makes every later change of this transform (its own or one from above) count in
     /// watchedChanges(). Physics watches the objects of its bodies and colliders and their ancestors.
     void Watch() { watched_ = true; }
+    /// Stops counting this transform's changes (physics watches only what can move its bodies now).
+    void Unwatch() { watched_ = false; }
+    bool watched() const { return watched_; }
     /// Changes of watched transforms so far, in every World.
     static uint64_t watchedChanges() { return watchedChanges_; }
     /// A Transform lives and dies with its Object (so Ref<Transform> works).

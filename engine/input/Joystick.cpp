@@ -1,6 +1,7 @@
 #include "engine/input/Joystick.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -10,7 +11,7 @@ namespace {
 struct Entry {
     Joystick::Handle handle;
     std::string name;
-    Joystick::Provider provider;
+    std::shared_ptr<const Joystick::Provider> provider; // shared: a query holds it while it runs
 };
 
 struct Registry {
@@ -28,7 +29,8 @@ Registry& R() {
 Joystick::Handle Joystick::Register(std::string name, Provider provider) {
     Registry& r = R();
     const Handle h = r.next++;
-    r.entries.push_back({h, std::move(name), std::move(provider)});
+    r.entries.push_back(
+        {h, std::move(name), provider ? std::make_shared<const Provider>(std::move(provider)) : nullptr});
     return h;
 }
 
@@ -42,20 +44,31 @@ bool Joystick::Exists(std::string_view name) {
 }
 
 Vec2 Joystick::Get(std::string_view name) {
-    // Copy the matching providers first: a provider may register or unregister joysticks.
-    std::vector<Provider> matching;
+    // Take the matching providers first: a provider may register or unregister joysticks. The list
+    // keeps its storage between queries (a nested query, from inside a provider, has its own).
+    static std::vector<std::shared_ptr<const Provider>> shared;
+    static int depth = 0;
+    std::vector<std::shared_ptr<const Provider>> nested;
+    auto& matching = depth == 0 ? shared : nested;
+    matching.clear();
     for (const Entry& e : R().entries)
         if (e.name == name && e.provider) matching.push_back(e.provider);
+    struct Depth {
+        int& d;
+        explicit Depth(int& x) : d(x) { ++d; }
+        ~Depth() { --d; }
+    } inside(depth);
     Vec2 best(0.f);
     float bestLength = 0.f;
-    for (const Provider& p : matching) {
-        const Vec2 v = p();
+    for (const auto& provider : matching) {
+        const Vec2 v = (*provider)();
         const float len = v.x * v.x + v.y * v.y;
         if (len > bestLength) { // NaN never wins
             best = v;
             bestLength = len;
         }
     }
+    matching.clear(); // the storage stays, the providers are not held
     return best;
 }
 

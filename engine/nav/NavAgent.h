@@ -51,6 +51,11 @@ public:
 
     /// Enabled and placed on the navmesh.
     bool isOnNavMesh() const;
+    /// The crowd slot held right now, -1 for none. Unlike isOnNavMesh it never joins the navmesh:
+    /// tools read it to see which agents the crowd holds.
+    int crowdSlot() const { return slot; }
+    /// Following a destination (not braking within the stopping distance, not reset).
+    bool following() const { return moving && !halted; }
     bool hasPath() const;
     bool pathPending() const;
     NavPathState pathStatus() const;

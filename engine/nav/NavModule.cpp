@@ -82,7 +82,8 @@ void NavModule::Step(float dt) {
     if (!(dt > 0)) return; // paused
     NavRuntime* nav = Runtime();
     if (!nav) return;
-    const std::vector<NavAgent*> stepping = agents;
+    // A copy, as agents may join or leave while stepping; its storage is kept between frames.
+    stepping.assign(agents.begin(), agents.end());
     for (NavAgent* a : stepping)
         if (a->Sync() >= 0) a->BeforeStep(*nav);
     nav->Update(dt);

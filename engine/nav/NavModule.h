@@ -43,7 +43,8 @@ private:
     std::unique_ptr<NavRuntime> runtime;
     unsigned generation = 0;
     bool surfacesDirty = false;
-    std::vector<NavAgent*> agents; // in the order they were enabled
+    std::vector<NavAgent*> agents;   // in the order they were enabled
+    std::vector<NavAgent*> stepping; // Step's copy of agents
     World* world = nullptr;
     World::HookId hook = 0;
 };

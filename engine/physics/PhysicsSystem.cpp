@@ -219,6 +219,7 @@ void PhysicsSystem::Resolve() {
         s.angularDrag = b->angularDrag_;
         s.freezeRotation = b->constraints_ == RigidbodyConstraints::FreezeRotation;
         s.simulated = b->simulated_;
+        s.friction = b->friction_;
         b->body_ = world_.CreateBody(s, b);
         b->seenVersion_ = b->transform().version();
         jointsPending_ = true;
@@ -262,14 +263,27 @@ void PhysicsSystem::RebuildActive() {
     activeDirty_ = false;
     activeBodies_.clear();
     staticColliders_.clear();
+    nestedActive_.clear();
     for (auto* b : bodies_)
-        if (b->body_ && b->simulated_) activeBodies_.push_back(b);
+        if (b->body_ && b->simulated_) {
+            activeBodies_.push_back(b);
+            if (b->object().parent()) nestedActive_.push_back(b);
+        }
     for (auto* c : colliders_)
         if (c->shape_ && !c->attached_) staticColliders_.push_back(c);
     // Whatever can move an active body or a collider the push looks at: its object and every ancestor.
-    auto watch = [](Object& from) {
-        for (Object* o = &from; o; o = o->parent())
-            o->transform().Watch();
+    // Only those: the limbs of a fighter that stood up again leave the world, and their animation
+    // must not count as a change that queries push for.
+    for (const Ref<Transform>& t : watched_)
+        if (Transform* live = t.get()) live->Unwatch();
+    watched_.clear();
+    auto watch = [this](Object& from) {
+        for (Object* o = &from; o; o = o->parent()) {
+            Transform& t = o->transform();
+            if (t.watched()) continue; // watched already (re-parenting also watches), maybe not above
+            t.Watch();
+            watched_.emplace_back(&t);
+        }
     };
     for (auto* b : activeBodies_) {
         watch(b->object());
@@ -415,28 +429,30 @@ void PhysicsSystem::WriteBack() {
     std::sort(items.begin(), items.end(), [](const WriteItem& a, const WriteItem& b) {
         return a.depth != b.depth ? a.depth < b.depth : a.seq < b.seq;
     });
+    const bool wasSynced = Transform::watchedChanges() == syncedChanges_;
     for (auto& it : items) {
         Pose p = world_.BodyPose(it.rb->body_);
         Transform& t = it.rb->object().transform();
         t.SetPositionAndRotation(p.position, p.rotation);
         it.rb->seenVersion_ = t.version();
+        it.rb->writtenStep_ = steps_;
     }
+    // The bodies written back are where physics has them, their colliders with them: the world is
+    // still in step with the transforms unless a body in the world hangs below one written back
+    // without being written itself. Then the next query pushes, as for any move.
+    if (!wasSynced || activeDirty_) return;
+    for (RigidBody* b : nestedActive_)
+        if (b->writtenStep_ != steps_ && b->object().transform().version() != b->seenVersion_) return;
+    syncedChanges_ = Transform::watchedChanges();
 }
 
 void PhysicsSystem::Deliver() {
-    const auto& events = world_.NewContacts();
+    const auto events = world_.NewContacts();
     if (events.empty()) return;
     world_.HoldDestruction(true);
-    struct Side {
-        Ref<Collider> self;
-        Ref<Collider> other;
-        Ref<RigidBody> otherBody;
-        Ref<RigidBody> selfBody;
-        const ContactEvent* e;
-        bool flip;
-    };
-    std::vector<Side> sides;
-    sides.reserve(events.size() * 2);
+    // The lists and the collision record keep their storage from step to step.
+    std::vector<ContactSide>& sides = deliverSides_;
+    sides.clear();
     for (const auto& e : events) {
         Collider* a = ColliderOf(e.a);
         Collider* b = ColliderOf(e.b);
@@ -444,16 +460,16 @@ void PhysicsSystem::Deliver() {
         sides.push_back({a, b, b->attached_, a->attached_, &e, false});
         sides.push_back({b, a, a->attached_, b->attached_, &e, true});
     }
-    std::vector<Ref<Component>> targets;
-    for (const Side& s : sides) {
+    std::vector<Ref<Component>>& targets = deliverTargets_;
+    Collision& col = deliverCollision_;
+    for (const ContactSide& s : sides) {
         Collider* self = s.self.get();
         Collider* other = s.other.get();
         if (!self || !other) continue;
-        Collision col;
         col.collider = other;
         col.rigidbody = s.otherBody.get();
         col.gameObject = col.rigidbody ? &col.rigidbody->object() : &other->object();
-        col.contacts = s.e->points;
+        col.contacts.assign(s.e->points.begin(), s.e->points.end());
         col.relativeVelocity = s.flip ? -s.e->relativeVelocity : s.e->relativeVelocity;
         if (s.flip)
             for (auto& p : col.contacts)
@@ -471,6 +487,8 @@ void PhysicsSystem::Deliver() {
                 if (Component* c = r.get(); c && !c->destroyQueued()) c->OnCollisionEnter(col);
         }
     }
+    sides.clear();
+    targets.clear();
     world_.HoldDestruction(false);
 }
 

@@ -13,7 +13,9 @@
 //      started touching, in pair order (see PhysicsWorld.h).
 // Re-parenting an object does not move its colliders to another body until a body or collider is
 // next enabled or disabled.
+#include "engine/core/Ref.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <vector>
@@ -82,6 +84,8 @@ private:
     // per-step work touches only these (and the bodies' colliders), not upright ragdoll limbs.
     std::vector<RigidBody*> activeBodies_;
     std::vector<Collider*> staticColliders_;
+    std::vector<Ref<Transform>> watched_;  // the transforms RebuildActive watches
+    std::vector<RigidBody*> nestedActive_; // active bodies under another object: a write-back may move them
     bool activeDirty_ = true;
     struct WriteItem {
         int depth;
@@ -89,6 +93,18 @@ private:
         RigidBody* rb;
     };
     std::vector<WriteItem> writeScratch_;
+    // Deliver's lists, kept between steps so that delivering contacts allocates nothing.
+    struct ContactSide {
+        Ref<Collider> self;
+        Ref<Collider> other;
+        Ref<RigidBody> otherBody;
+        Ref<RigidBody> selfBody;
+        const ContactEvent* e;
+        bool flip;
+    };
+    std::vector<ContactSide> deliverSides_;
+    std::vector<Ref<Component>> deliverTargets_;
+    Collision deliverCollision_;
     bool structureDirty_ = false;
     bool jointsPending_ = false;
     uint64_t settingsVersion_ = ~0ull;

@@ -70,6 +70,8 @@ struct BodySettings {
     float angularDrag = 0.05f;   ///< angular drag per second
     bool freezeRotation = false; ///< rotation frozen about all three axes
     bool simulated = true;       ///< false: the body, its colliders and its joints are out of the world
+    /// Sliding friction of the body's surfaces; a contact uses the product of both sides' values.
+    float friction = 0.5f;
 };
 
 /// Motion allowed along or about one axis of a joint frame.

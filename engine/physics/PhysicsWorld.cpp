@@ -277,7 +277,8 @@ void PhysicsWorld::Impl::Rebuild(PhysicsBody& b) {
     bool wanted = b.s.simulated;
     RemoveBody(b);
 
-    std::vector<PhysicsShape*> enabled;
+    std::vector<PhysicsShape*>& enabled = rebuildShapes; // storage kept between rebuilds
+    enabled.clear();
     for (auto* s : b.shapes)
         if (s->enabled && !s->dead) enabled.push_back(s);
 
@@ -286,7 +287,8 @@ void PhysicsWorld::Impl::Rebuild(PhysicsBody& b) {
     for (auto* s : enabled)
         total += s->volume;
     Vec3 com(0.f);
-    std::vector<float> share(enabled.size(), 0.f);
+    std::vector<float>& share = rebuildShares;
+    share.assign(enabled.size(), 0.f);
     if (!enabled.empty()) {
         for (size_t i = 0; i < enabled.size(); ++i)
             share[i] = total > 0.f ? enabled[i]->volume / total : 1.f / float(enabled.size());
@@ -410,25 +412,27 @@ void PhysicsWorld::Impl::RebuildJoint(PhysicsJoint& j) {
 }
 
 void PhysicsWorld::Impl::Flush() {
+    // Each list is swapped with a spare that keeps its storage, so that flushing allocates nothing;
+    // what the work queues meanwhile goes to the emptied list and waits for the next flush.
     if (!dirtyBodies.empty()) {
-        std::vector<PhysicsBody*> list;
-        list.swap(dirtyBodies);
-        for (auto* b : list)
+        flushBodies.swap(dirtyBodies);
+        for (auto* b : flushBodies)
             if (b->dirty) Rebuild(*b);
+        flushBodies.clear();
     }
     if (!pendingAdds.empty()) {
-        std::vector<PhysicsBody*> list;
-        list.swap(pendingAdds);
-        for (auto* b : list) {
+        flushBodies.swap(pendingAdds);
+        for (auto* b : flushBodies) {
             b->pendingAdd = false;
             if (!b->dirty && b->s.simulated) AddBody(*b);
         }
+        flushBodies.clear();
     }
     if (!dirtyJoints.empty()) {
-        std::vector<PhysicsJoint*> list;
-        list.swap(dirtyJoints);
-        for (auto* j : list)
+        flushJoints.swap(dirtyJoints);
+        for (auto* j : flushJoints)
             if (j->dirty) RebuildJoint(*j);
+        flushJoints.clear();
     }
 }
 
@@ -529,6 +533,7 @@ PhysicsBody* PhysicsWorld::CreateBody(const BodySettings& settings, void* user) 
     btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, b->placeholder.get(),
                                                   btVector3(0.1f, 0.1f, 0.1f));
     b->rb = std::make_unique<btRigidBody>(info);
+    b->rb->setFriction(std::max(0.f, settings.friction));
     b->rb->setUserPointer(b.get());
     b->rb->setUserIndex(kBodyTag);
     PhysicsBody* raw = b.get();
@@ -644,6 +649,11 @@ void PhysicsWorld::SetDrag(PhysicsBody* body, float drag) {
 void PhysicsWorld::SetAngularDrag(PhysicsBody* body, float drag) {
     body->s.angularDrag = std::max(0.f, drag);
     impl_->ApplyDamping(*body);
+}
+
+void PhysicsWorld::SetFriction(PhysicsBody* body, float friction) {
+    body->s.friction = std::max(0.f, friction);
+    body->rb->setFriction(body->s.friction);
 }
 
 void PhysicsWorld::SetFreezeRotation(PhysicsBody* body, bool freeze) {
@@ -982,7 +992,7 @@ float PhysicsWorld::JointAngle(PhysicsJoint* joint, int axis) const {
 void PhysicsWorld::Step(float dt) {
     Impl& w = *impl_;
     w.Flush();
-    w.contacts.clear();
+    w.contactCount = 0;
     w.moved.clear();
     if (!(dt > 0.f)) return;
     if (std::abs(dt - w.dt) > 1e-7f) {
@@ -1054,21 +1064,23 @@ void PhysicsWorld::Impl::CollectContacts() {
         std::pair<uint64_t, uint64_t> key{recs[i].a->id, recs[i].b->id};
         pairs.push_back(key);
         if (!std::binary_search(prevPairs.begin(), prevPairs.end(), key)) {
-            ContactEvent ev;
+            // Events are reused from step to step, their point lists keeping their storage.
+            if (contactCount == contacts.size()) contacts.emplace_back();
+            ContactEvent& ev = contacts[contactCount++];
             ev.a = recs[i].a;
             ev.b = recs[i].b;
+            ev.points.clear();
             for (size_t k = i; k < e; ++k)
                 ev.points.push_back(recs[k].p);
             ev.relativeVelocity = from_bt(velocity(ev.b) - velocity(ev.a));
-            contacts.push_back(std::move(ev));
         }
         i = e;
     }
     prevPairs.swap(pairs);
 }
 
-const std::vector<ContactEvent>& PhysicsWorld::NewContacts() const {
-    return impl_->contacts;
+std::span<const ContactEvent> PhysicsWorld::NewContacts() const {
+    return {impl_->contacts.data(), impl_->contactCount};
 }
 const std::vector<PhysicsBody*>& PhysicsWorld::MovedBodies() const {
     return impl_->moved;
@@ -1089,6 +1101,9 @@ int PhysicsWorld::BodyCount() const {
 int PhysicsWorld::BodiesInWorld() const {
     impl_->Flush();
     return impl_->bodiesInWorld;
+}
+bool PhysicsWorld::InWorld(const PhysicsBody* body) const {
+    return body && body->inWorld;
 }
 int PhysicsWorld::JointsInWorld() const {
     impl_->Flush();

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -68,6 +69,7 @@ public:
     void SetUseGravity(PhysicsBody* body, bool useGravity);
     void SetDrag(PhysicsBody* body, float drag);
     void SetAngularDrag(PhysicsBody* body, float drag);
+    void SetFriction(PhysicsBody* body, float friction);
     void SetFreezeRotation(PhysicsBody* body, bool freeze);
     /// False takes the body, its shapes and its joints out of the world (no collisions, queries or
     /// contacts) while keeping all their settings; true puts them back.
@@ -121,7 +123,7 @@ public:
     /// One step of `dt` seconds. Kinematic bodies move to the poses set since the last step.
     void Step(float dt);
     /// Pairs of shapes that started touching in the last step (trigger shapes never report).
-    const std::vector<ContactEvent>& NewContacts() const;
+    std::span<const ContactEvent> NewContacts() const;
     /// Dynamic bodies in the world that were awake in the last step, in creation order.
     const std::vector<PhysicsBody*>& MovedBodies() const;
     /// While held, destroying bodies, shapes and joints only takes them out of the world; the
@@ -157,6 +159,8 @@ public:
 
     int BodyCount() const;
     int BodiesInWorld() const; ///< bodies currently in the Bullet world
+    /// Whether `body` is in the Bullet world now (a change made since the last step enters at the next).
+    bool InWorld(const PhysicsBody* body) const;
     int JointsInWorld() const; ///< joints currently in the Bullet world
 
     struct Impl;

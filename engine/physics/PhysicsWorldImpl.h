@@ -99,7 +99,13 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsBody*> dirtyBodies;
     std::vector<PhysicsBody*> pendingAdds;
     std::vector<PhysicsJoint*> dirtyJoints;
-    std::vector<ContactEvent> contacts;
+    // Spare lists for Flush and Rebuild, kept for their storage.
+    std::vector<PhysicsBody*> flushBodies;
+    std::vector<PhysicsJoint*> flushJoints;
+    std::vector<PhysicsShape*> rebuildShapes;
+    std::vector<float> rebuildShares;
+    std::vector<ContactEvent> contacts; // the first contactCount are this step's; the rest keep storage
+    size_t contactCount = 0;
     std::vector<std::pair<uint64_t, uint64_t>> prevPairs; // sorted
     struct ContactRecord {
         PhysicsShape* a;

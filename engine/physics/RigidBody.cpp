@@ -26,6 +26,11 @@ void RigidBody::SetDrag(float drag) {
     if (body_) system_->world().SetDrag(body_, drag);
 }
 
+void RigidBody::SetFriction(float friction) {
+    friction_ = friction;
+    if (body_) system_->world().SetFriction(body_, friction);
+}
+
 void RigidBody::SetAngularDrag(float drag) {
     angularDrag_ = drag;
     if (body_) system_->world().SetAngularDrag(body_, drag);

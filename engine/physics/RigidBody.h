@@ -27,6 +27,10 @@ public:
     void SetDrag(float drag);
     float angularDrag() const { return angularDrag_; }
     void SetAngularDrag(float drag);
+    /// Sliding friction of the body's colliders (0.5 by default); a contact uses the product of
+    /// both sides' values, static colliders counting 0.5.
+    float friction() const { return friction_; }
+    void SetFriction(float friction);
     bool useGravity() const { return useGravity_; }
     void SetUseGravity(bool on);
     bool isKinematic() const { return isKinematic_; }
@@ -64,6 +68,7 @@ public:
         v("isKinematic", isKinematic_);
         v("constraints", constraints_);
         v("simulated", simulated_);
+        v("friction", friction_);
     }
 
     void OnEnable() override;
@@ -80,10 +85,12 @@ private:
     bool isKinematic_ = false;
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
     bool simulated_ = true;
+    float friction_ = 0.5f;
 
     PhysicsSystem* system_ = nullptr; // set while registered
     PhysicsBody* body_ = nullptr;
     uint64_t seenVersion_ = ~0ull;     // transform version last pushed or written back
+    uint64_t writtenStep_ = ~0ull;     // the physics step that last wrote its pose back
     int index_ = -1;                   // slot in the system's list
     std::vector<Collider*> colliders_; // colliders attached to this body
 };

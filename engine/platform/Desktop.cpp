@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
 
 #include <SDL.h>
 
@@ -18,6 +19,15 @@
 #include <optional>
 
 namespace engine {
+
+namespace {
+// The drawable size for the 3D views and for the UI's layout and pointer hits alike: a resized or
+// fullscreen window (a phone's screen) lays the canvases out at its own size.
+void SetScreenSizes(int w, int h) {
+    Application::SetScreenSize(w, h);
+    ui::Canvas::SetScreenSize(Vec2(static_cast<float>(w), static_cast<float>(h)));
+}
+} // namespace
 
 namespace {
 
@@ -35,7 +45,7 @@ std::string DataDirectoryOf(const AppOptions& o) {
 void ApplySettings(const std::string& dataDir, int w, int h) {
     Application::SetPersistentDataPath(dataDir);
     Application::SetHeadless(false);
-    Application::SetScreenSize(w, h);
+    SetScreenSizes(w, h);
 }
 
 // Owns the World for the run unless the caller already made one.
@@ -142,7 +152,7 @@ int RunWindowed(const AppOptions& o) {
                                                    std::to_string(++shots) + ".png");
                         continue;
                     case AppEvents::Action::Resized:
-                        Application::SetScreenSize(w, h);
+                        SetScreenSizes(w, h);
                         break;
                     case AppEvents::Action::None:
                         break;
@@ -156,8 +166,7 @@ int RunWindowed(const AppOptions& o) {
                     continue;
                 }
                 window->DrawableSize(w, h);
-                if (w != Application::screenWidth() || h != Application::screenHeight())
-                    Application::SetScreenSize(w, h);
+                if (w != Application::screenWidth() || h != Application::screenHeight()) SetScreenSizes(w, h);
                 const double t = now();
                 const float dt = float(t - last);
                 last = t;

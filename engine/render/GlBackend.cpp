@@ -15,6 +15,7 @@
 #include <link.h>
 #include <malloc.h>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -45,6 +46,7 @@ uniform mat4 uLightViewProj;
 uniform vec4 uUVTransform;
 uniform float uWorldUV; // metres per texture tile laid over the world; 0: the mesh's coordinates
 uniform float uShadowNormalOffset; // metres: shadow lookups start this far out along the normal
+uniform vec3 uSideColor; // the tint of steep faces under world-laid textures
 uniform float uTime;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -52,6 +54,7 @@ out vec2 vUV;
 out float vFillU; // the surface's own u, before the texture rectangle is applied
 out vec4 vLight;
 out vec4 vColor;
+out vec3 vTint; // the steep-face tint, white elsewhere
 float Wave(vec2 p, float t) {
     return 0.05 * sin(p.x * 1.3 + t * 1.7) + 0.035 * sin(p.y * 1.7 - t * 1.3) + 0.02 * sin((p.x + p.y) * 2.9 + t * 2.3);
 }
@@ -64,9 +67,11 @@ void main() {
     vNormal = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
     vColor = aColor * aVertexColor;
     vec2 uv = aUV;
+    vTint = vec3(1.0);
     if (uWorldUV > 0.0) {
         vec3 an = abs(vNormal);
         uv = (an.y >= max(an.x, an.z) ? w.xz : (an.x >= an.z ? w.zy : w.xy)) / uWorldUV;
+        vTint = mix(uSideColor, vec3(1.0), smoothstep(0.55, 0.8, an.y));
     }
     vUV = uv * uUVTransform.xy + uUVTransform.zw;
     vFillU = aUV.x;
@@ -84,6 +89,7 @@ in vec2 vUV;
 in float vFillU;
 in vec4 vLight;
 in vec4 vColor;
+in vec3 vTint;
 // MODE 0 lit, 1 unlit, 2 water; SHADOWS 0 or 1
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
@@ -142,7 +148,7 @@ vec3 WaterNormal(vec2 p, float t) {
 
 void main() {
     if (vFillU > uFill) discard;
-    vec4 base = vColor * texture(uTex, vUV);
+    vec4 base = vColor * texture(uTex, vUV) * vec4(vTint, 1.0);
 #if MODE == 1
     if (base.a < 0.004) discard;
     oColor = base;
@@ -269,12 +275,16 @@ GLuint Compile(GLenum type, const char* src, std::string& log) {
 
 struct Program {
     GLuint id = 0;
-    std::unordered_map<std::string, GLint> locs;
+    // Uniform locations by name, looked up once. Names are string literals: compared by address
+    // first, so a frame's lookups neither hash nor allocate.
+    std::vector<std::pair<const char*, GLint>> locs;
     GLint Loc(const char* name) {
-        auto it = locs.find(name);
-        if (it != locs.end()) return it->second;
+        for (const auto& [n, l] : locs)
+            if (n == name) return l;
+        for (const auto& [n, l] : locs)
+            if (std::strcmp(n, name) == 0) return l;
         const GLint l = glGetUniformLocation(id, name);
-        locs.emplace(name, l);
+        locs.emplace_back(name, l);
         return l;
     }
     bool Build(ShaderDialect dialect, const char* vs, const char* fs, std::string& error,
@@ -869,7 +879,7 @@ private:
         if (&ma == &mb) return true;
         return ma.shading == mb.shading && ma.mainTexture == mb.mainTexture &&
                ma.mainTextureScale == mb.mainTextureScale && ma.mainTextureOffset == mb.mainTextureOffset &&
-               ma.worldUV == mb.worldUV && ma.Fill() == mb.Fill() &&
+               ma.worldUV == mb.worldUV && ma.sideColor == mb.sideColor && ma.Fill() == mb.Fill() &&
                ma.fillParameter.empty() == mb.fillParameter.empty();
     }
 
@@ -957,6 +967,7 @@ private:
                     mat.mainTextureOffset.x, mat.mainTextureOffset.y);
         glUniform1f(p.Loc("uFill"), mat.fillParameter.empty() ? 2.f : mat.Fill());
         glUniform1f(p.Loc("uWorldUV"), mat.worldUV);
+        glUniform3f(p.Loc("uSideColor"), mat.sideColor.r, mat.sideColor.g, mat.sideColor.b);
         BindTexture(mat.mainTexture.get());
         glBindVertexArray(r.mesh->vao);
         PointInstances(r.firstInstance);

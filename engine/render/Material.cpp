@@ -149,6 +149,8 @@ std::unique_ptr<Material> Material::Parse(const std::string& text, const std::st
             if (!v.is_number() || v.get<float>() < 0)
                 return fail("worldUV must be metres per texture tile (>= 0)");
             m->worldUV = v.get<float>();
+        } else if (key == "sideColor") {
+            if (!ParseColor(v, m->sideColor)) return fail("bad sideColor " + v.dump());
         } else if (key == "wrap") {
             if (v != "Repeat" && v != "Clamp") return fail("wrap must be \"Repeat\" or \"Clamp\"");
             wrap = v == "Repeat" ? 1 : 0;

@@ -39,7 +39,7 @@ public:
     /// A material from its JSON text:
     ///   {"shading": "Lit", "color": [r, g, b, a] or "#RRGGBB[AA]", "texture": "file.png",
     ///    "textureScale": [x, y], "textureOffset": [x, y], "floats": {"_Name": 0.5},
-    ///    "fill": "_Name", "worldUV": 2, "wrap": "Repeat" or "Clamp"}
+    ///    "fill": "_Name", "worldUV": 2, "sideColor": [r, g, b, a], "wrap": "Repeat" or "Clamp"}
     /// A texture path is relative to `baseDir`. Null with a message naming `name` on a bad value.
     static std::unique_ptr<Material> Parse(const std::string& jsonText, const std::string& name,
                                            const std::string& baseDir, std::string* error);
@@ -55,6 +55,9 @@ public:
     /// the world position (top-down on floors, sideways on walls) instead of the mesh's own
     /// coordinates, so slabs of any size share one texel density. 0: the mesh's coordinates.
     float worldUV = 0;
+    /// With worldUV: the tint of the surface's steep faces (a slab's sides), so that a grass top
+    /// can have earthen sides. White: none.
+    Color sideColor = Color::White();
     /// Name of a float parameter that cuts the surface off beyond that fraction of its width
     /// (texture u > value): how progress and health bars show their fill. Empty: no cut.
     std::string fillParameter;

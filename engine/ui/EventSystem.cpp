@@ -13,29 +13,74 @@ EventSystem& EventSystem::Current() {
     return UiSystem::Get().events();
 }
 
-Graphic* EventSystem::Raycast(Vec2 p) {
-    UiSystem* ui = UiSystem::Find();
-    if (!ui) return nullptr;
-    auto canvases = ui->Canvases();
-    for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
-        if ((*c)->worldSpace()) continue; // pointers reach overlay canvases only
-        auto graphics = (*c)->Graphics();
-        for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
-            if (!(*g)->raycastTarget || !(*g)->enabled()) continue;
-            const RectTransform* rt = (*g)->rectTransform();
-            if (rt && rt->ScreenRect().Contains(p)) return *g;
-        }
+namespace {
+
+// The topmost graphic of `canvas` that takes a hit at `p`: the last one hit in Canvas::Graphics
+// order (depth first, an object's own graphics before its children's), found by walking that order
+// backwards instead of collecting it. A nested canvas's subtree holds none of this canvas's graphics.
+Graphic* TopmostIn(const Object& o, const Canvas& canvas, Vec2 p) {
+    if (!o.activeInHierarchy()) return nullptr;
+    if (&o != &canvas.object() && o.GetComponent<Canvas>()) return nullptr;
+    const auto& children = o.children();
+    for (size_t i = children.size(); i-- > 0;)
+        if (Graphic* g = TopmostIn(*children[i], canvas, p)) return g;
+    const auto& components = o.components();
+    for (size_t i = components.size(); i-- > 0;) {
+        Graphic* g = ComponentCast<Graphic>(components[i].get());
+        if (!g || g->destroyQueued() || !g->raycastTarget || !g->enabled()) continue;
+        const RectTransform* rt = g->rectTransform();
+        if (rt && rt->ScreenRect().Contains(p)) return g;
     }
     return nullptr;
 }
 
-PointerHandler* EventSystem::HandlerAt(Vec2 p) {
-    Graphic* g = Raycast(p);
+} // namespace
+
+Graphic* EventSystem::Raycast(Vec2 p) {
+    UiSystem* ui = UiSystem::Find();
+    if (!ui) return nullptr;
+    // Overlay canvases from the top down (the reverse of UiSystem::Canvases: by sorting order, the
+    // later enabled first among equals), picked in turn rather than sorted into a copy; pointers
+    // reach overlay canvases only.
+    const std::vector<Canvas*>& all = ui->EnabledCanvases();
+    auto above = [&](size_t a, size_t b) { // a drawn over b
+        return all[a]->sortingOrder != all[b]->sortingOrder ? all[a]->sortingOrder > all[b]->sortingOrder
+                                                            : a > b;
+    };
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t previous = kNone;
+    for (;;) {
+        size_t next = kNone;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i]->worldSpace() || (previous != kNone && !above(previous, i))) continue;
+            if (next == kNone || above(i, next)) next = i;
+        }
+        if (next == kNone) return nullptr;
+        const Canvas& c = *all[next];
+        // A graphic belongs to the first canvas on the nearest object that has one.
+        if (c.object().GetComponent<Canvas>() == &c)
+            if (Graphic* g = TopmostIn(c.object(), c, p)) return g;
+        previous = next;
+    }
+}
+
+namespace {
+
+// The handler a hit on `g` reaches: the nearest active one on its object or above.
+PointerHandler* HandlerOf(Graphic* g) {
     if (!g) return nullptr;
     for (Object* o = &g->object(); o; o = o->parent())
-        for (PointerHandler* h : o->GetComponents<PointerHandler>())
-            if (h->isActiveAndEnabled()) return h;
+        for (const auto& c : o->components())
+            if (auto* h = ComponentCast<PointerHandler>(c.get());
+                h && !c->destroyQueued() && h->isActiveAndEnabled())
+                return h;
     return nullptr;
+}
+
+} // namespace
+
+PointerHandler* EventSystem::HandlerAt(Vec2 p) {
+    return HandlerOf(Raycast(p));
 }
 
 bool EventSystem::IsPointerOverUI(int id) const {
@@ -52,9 +97,10 @@ void EventSystem::Pointer(int id, Vec2 position, bool down, bool up) {
     data.pressPosition = s.pressPosition;
     const bool moved = data.delta != Vec2(0, 0);
     s.position = position;
-    s.overUI = Raycast(position) != nullptr;
+    Graphic* hit = Raycast(position); // one hit test serves both questions
+    s.overUI = hit != nullptr;
 
-    PointerHandler* over = HandlerAt(position);
+    PointerHandler* over = HandlerOf(hit);
     if (s.hovered.get() != over) {
         if (PointerHandler* old = s.hovered.get()) old->OnPointerExit(data);
         s.hovered = over;

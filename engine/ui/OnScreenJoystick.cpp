@@ -6,6 +6,7 @@
 #include "engine/ui/GamepadState.h"
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
 #include <cmath>
 
 ENGINE_DEFINE_COMPONENT_NAMED(engine::ui::OnScreenJoystick, "OnScreenJoystick")
@@ -54,8 +55,24 @@ void OnScreenJoystick::OnDisable() {
     touch = {0, 0};
 }
 
+Vec2 OnScreenJoystick::KnobOffset() const {
+    Vec2 offset = Axes() * movementRange;
+    // However far the stick is deflected (finger, keys or gamepad, and any movementRange), the knob
+    // stays inside the ring: its centre goes no further than the ring's radius less its own.
+    float limit = movementRange;
+    const RectTransform* ring = object().GetComponent<RectTransform>();
+    const RectTransform* knob = handle.get();
+    if (ring && knob) {
+        const Vec2 r = ring->Place().local.size(), k = knob->Place().local.size();
+        limit = std::max(0.f, std::min(limit, 0.5f * std::min(r.x, r.y) - 0.5f * std::max(k.x, k.y)));
+    }
+    const float len = glm::length(offset);
+    if (len > limit) offset = len > 0 ? offset * (limit / len) : Vec2(0);
+    return offset;
+}
+
 void OnScreenJoystick::Update() {
-    if (RectTransform* knob = handle.get()) knob->anchoredPosition = Axes() * movementRange;
+    if (RectTransform* knob = handle.get()) knob->anchoredPosition = KnobOffset();
 }
 
 void OnScreenJoystick::Follow(Vec2 screen) {

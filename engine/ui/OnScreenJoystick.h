@@ -39,6 +39,9 @@ public:
     /// Deflection from the pointer alone (zero when not held).
     Vec2 touchDeflection() const { return touch; }
     static Vec2 KeyboardDeflection();
+    /// Where the knob sits for the current deflection, in canvas units from the ring's centre:
+    /// never so far that it leaves the ring.
+    Vec2 KnobOffset() const;
 
     void OnEnable() override;
     void OnDisable() override;

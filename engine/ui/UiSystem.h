@@ -25,6 +25,8 @@ public:
     void RemoveCanvas(Canvas* c);
     /// Enabled canvases, lowest sorting order first.
     std::vector<Canvas*> Canvases() const;
+    /// The enabled canvases in the order they were enabled, unsorted and uncopied.
+    const std::vector<Canvas*>& EnabledCanvases() const { return canvases_; }
     EventSystem& events() { return events_; }
 
     /// Draws every overlay canvas and this frame's immediate labels.

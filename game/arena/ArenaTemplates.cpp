@@ -15,6 +15,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "game/arena/MapProps.h"
 #include "game/arena/ObjectSpawner.h"
 #include "game/arena/PropRoll.h"
@@ -22,6 +24,7 @@
 #include "game/arena/Splash.h"
 #include "game/arena/Surfaces.h"
 #include "game/arena/Wheel.h"
+#include "vesk/animation/SimpleAnimation.h"
 
 using engine::Object;
 using engine::Vec3;
@@ -111,6 +114,36 @@ Object* BuildWheel() {
     return root;
 }
 
+// The ripple's frames: a ring that widens and fades, drawn into small textures once per World.
+std::vector<engine::Sprite*> RippleFrames() {
+    constexpr int kFrames = 8, kSize = 64;
+    std::vector<engine::Sprite*> out;
+    for (int f = 0; f < kFrames; ++f) {
+        const std::string name = "SplashRipple" + std::to_string(f);
+        if (auto* s = engine::Assets::Find<engine::Sprite>(name)) {
+            out.push_back(s);
+            continue;
+        }
+        const float t = float(f + 1) / kFrames;
+        const float radius = (0.2f + 0.75f * t) * kSize / 2, width = 1.5f + 3.f * t;
+        const float alpha = (1 - t) * (1 - t);
+        std::vector<uint8_t> px(size_t(kSize) * kSize * 4);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const float d = std::hypot(x + 0.5f - kSize / 2.f, y + 0.5f - kSize / 2.f);
+                const float ring = std::max(0.f, 1 - std::abs(d - radius) / width);
+                uint8_t* p = &px[(size_t(y) * kSize + size_t(x)) * 4];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = uint8_t(std::lround(255 * alpha * ring * ring * (3 - 2 * ring)));
+            }
+        auto sprite = engine::Sprite::FromTexture(engine::Texture::Create(kSize, kSize, std::move(px)),
+                                                  kSize / 2.6f); // 2.6 m across
+        sprite->name = name;
+        out.push_back(engine::Assets::Add(std::move(sprite)));
+    }
+    return out;
+}
+
 // The splash the surfaces leave where a body lands (GameConfig's waterSplash): two particle
 // emitters, blended and additive, fired once by its Splash.
 Object* BuildSplash() {
@@ -127,6 +160,16 @@ Object* BuildSplash() {
     s->drag = 2.5f;
     splash->drops = d;
     splash->sparks = s;
+    // The ripple lies flat on the surface, a little above it; its flip-book plays once.
+    Object* ripple = Object::Create("Ripple", root);
+    ripple->transform().SetLocalPosition(Vec3(0, 0.03f, 0));
+    ripple->transform().SetLocalRotation(engine::math::AngleAxis(90, Vec3(1, 0, 0)));
+    ripple->AddComponent<engine::SpriteRenderer>()->castShadows = false;
+    auto* flip = ripple->AddComponent<Vesk::SpriteAnimation>();
+    flip->frameRate = 14;
+    flip->playOnEnable = false;
+    flip->Frames = RippleFrames();
+    splash->ripple = flip;
     return root;
 }
 

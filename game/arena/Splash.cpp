@@ -3,6 +3,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "vesk/animation/SimpleAnimation.h"
 
 ENGINE_DEFINE_COMPONENT(Splash)
 
@@ -29,10 +31,10 @@ ParticleBurst Burst(int count, Vec3 direction, float spread, float speed, float 
 }
 
 // Water: a column of drops thrown up that fall back, and white spray spreading low and fading.
-const ParticleBurst kWaterDrops = Burst(36, {0, 1, 0}, 0.35f, 4.2f, 0.8f, 0.16f, 0.07f,
-                                        Color(0.8f, 0.92f, 1, 0.95f), Color(0.55f, 0.78f, 1, 0.1f));
-const ParticleBurst kWaterSpray = Burst(24, {0, 0.25f, 0}, 0.95f, 2.2f, 0.7f, 0.3f, 0.55f,
-                                        Color(1, 1, 1, 0.7f), Color(0.85f, 0.95f, 1, 0), 0.25f);
+const ParticleBurst kWaterDrops = Burst(48, {0, 1, 0}, 0.35f, 5.0f, 0.85f, 0.24f, 0.1f,
+                                        Color(0.92f, 0.97f, 1, 1), Color(0.45f, 0.72f, 1, 0.2f));
+const ParticleBurst kWaterSpray = Burst(28, {0, 0.25f, 0}, 0.95f, 2.4f, 0.75f, 0.45f, 0.9f,
+                                        Color(1, 1, 1, 0.85f), Color(0.8f, 0.92f, 1, 0), 0.3f);
 // Metal: quick hot sparks in every upward direction, and a slow grey puff.
 const ParticleBurst kMetalSparks = Burst(40, {0, 1, 0}, 0.8f, 5.5f, 0.45f, 0.09f, 0.02f,
                                          Color(1, 0.85f, 0.35f, 1), Color(1, 0.3f, 0.05f, 0));
@@ -41,15 +43,29 @@ const ParticleBurst kMetalDust = Burst(14, {0, 1, 0}, 0.7f, 0.9f, 0.9f, 0.28f, 0
 
 } // namespace
 
+std::vector<ParticleBurst> Splash::DropBursts(Look look) {
+    if (look == Look::Metal) return {kMetalDust};
+    return {kWaterDrops, kWaterSpray};
+}
+
+std::vector<ParticleBurst> Splash::SparkBursts(Look look) {
+    if (look == Look::Metal) return {kMetalSparks};
+    return {};
+}
+
 void Splash::Start() {
     const Vec3 at = transform().position();
-    if (look == Look::Metal) {
-        if (sparks) sparks->Emit(at, kMetalSparks);
-        if (drops) drops->Emit(at, kMetalDust);
-    } else {
-        if (drops) {
-            drops->Emit(at, kWaterDrops);
-            drops->Emit(at, kWaterSpray);
-        }
+    if (ripple) {
+        // The same rings: pale blue on water, a hot flash on metal.
+        if (auto* r = ripple->GetComponent<engine::SpriteRenderer>())
+            r->color = look == Look::Metal ? Color(1, 0.62f, 0.2f, 1) : Color(0.85f, 0.95f, 1, 1);
+        ripple->Restart();
+        ripple->OnFrameChange(); // the first ring at once
     }
+    if (drops)
+        for (const ParticleBurst& b : DropBursts(look))
+            drops->Emit(at, b);
+    if (sparks)
+        for (const ParticleBurst& b : SparkBursts(look))
+            sparks->Emit(at, b);
 }

@@ -20,6 +20,15 @@ public:
     void RegisterTarget(engine::Transform* target);
     /// Starts the victory shot.
     void Victory();
+    /// A short shake of `amplitude` metres that dies away over `seconds` (a stronger one wins).
+    void Shake(float amplitude, float seconds);
+    /// The target is falling off the arena (true) or stands again (false): the camera follows it
+    /// down closely, but no further than `fallFollowDepth` below where the fall began.
+    void SetTargetFalling(bool falling);
+    bool targetFalling() const { return falling_; }
+    static constexpr float fallFollowDepth = 3.f;
+    /// How far the shake moves the camera this frame.
+    engine::Vec3 shakeOffset() const { return shakeApplied_; }
 
     void Start() override;
     void LateUpdate() override;
@@ -32,4 +41,8 @@ public:
 private:
     engine::Routine IZoomPlayer();
     engine::Ref<engine::Transform> target_;
+    float shakeAmplitude_ = 0, shakeSeconds_ = 0, shakeLeft_ = 0, shakePhase_ = 0;
+    engine::Vec3 shakeApplied_{0.f};
+    bool falling_ = false;
+    float fallFloor_ = 0; // the lowest height the camera follows a fall to
 };

@@ -45,7 +45,31 @@ void Player::OnDisable() {
 
 void Player::Attack() {
     if (state == State::BeingHit) return;
-    if (PlayerAnimation* anim = playerAnimation()) anim->ChangeInteractiveAnimation(Interaction::Attack);
+    PlayerAnimation* anim = playerAnimation();
+    if (!anim) return;
+    // A press during a running attack would only re-request the attack that is playing and be
+    // lost when it ends: keep one, for when it ends.
+    if (anim->AttackPlaying()) {
+        attackBuffered_ = true;
+        return;
+    }
+    anim->ChangeInteractiveAnimation(Interaction::Attack);
+}
+
+void Player::Update() {
+    if (!attackBuffered_) return;
+    if (state == State::BeingHit) {
+        attackBuffered_ = false; // knocked down: the press is void
+        return;
+    }
+    PlayerAnimation* anim = playerAnimation();
+    if (!anim) {
+        attackBuffered_ = false;
+        return;
+    }
+    if (anim->AttackPlaying()) return;
+    attackBuffered_ = false;
+    anim->ChangeInteractiveAnimation(Interaction::Attack);
 }
 
 void Player::Move(engine::Vec2 direction) {
@@ -71,6 +95,7 @@ void Player::Move(engine::Vec2 direction) {
 
 void Player::StopMoving() {
     state = State::BeingHit;
+    attackBuffered_ = false;
 }
 
 void Player::ResumeMoving() {

@@ -38,16 +38,20 @@ public:
     void SetCatchTime(float value);
 
     void Attack();
+    /// An attack pressed while one runs is kept and started when that one ends.
+    bool attackBuffered() const { return attackBuffered_; }
     /// Once per frame with the joystick vector.
     void Move(engine::Vec2 direction);
     void StopMoving();
     void ResumeMoving();
 
     void Start() override;
+    void Update() override;
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     float catchTime_ = 0;
+    bool attackBuffered_ = false;
     engine::Ref<PlayerAnimation> playerAnimation_;
 };

@@ -82,6 +82,19 @@ void AnimationController::ChangeInteractiveAnimation(InteractableState state) {
     }
 }
 
+bool AnimationController::AttackPlaying() {
+    if (interactiveState != InteractableState::Attack) return false;
+    Animator* a = animator();
+    if (!a || !a->enabled()) return false;
+    return a->currentStateName().starts_with("Attack");
+}
+
+void AnimationController::SetFalling(bool falling) {
+    if (falling == falling_) return;
+    falling_ = falling;
+    if (Animator* a = animator()) a->SetBool("Falling", falling);
+}
+
 void AnimationController::Attack(int id) {
     Interactive* i = interactive();
     if (!i) return;

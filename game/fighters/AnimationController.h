@@ -34,6 +34,11 @@ public:
 
     void ChangeMovementAnimation(MovementState state);
     void ChangeInteractiveAnimation(InteractableState state);
+    /// An attack clip is playing: requested, and the animator has entered one of its attack states.
+    bool AttackPlaying();
+    /// The upright fighter is falling off the arena: the animator flails ("Falling").
+    void SetFalling(bool falling);
+    bool falling() const { return falling_; }
     /// The attack clip's hit event, through Character::Attack: probe for a victim.
     void Attack(int id);
     /// The attack clip's end event, through Character::AttackCompleteCallback.
@@ -59,6 +64,7 @@ private:
     engine::Animator* animatorWithIds();
 
     engine::Ref<Interactive> _interactive;
+    bool falling_ = false;
     ParameterIds ids;
     mutable engine::ChildComponentCache<engine::Animator> animatorCache_;
 };

@@ -138,6 +138,7 @@ Object* BuildCharacter(const CharacterLook& look, const RigSettings& s, Object* 
     Object* crown = Object::Create(std::string(HumanoidRig::kCrownName), head);
     crown->transform().SetLocalPosition(s.crownPosition);
     crown->AddComponent<Crown>();
+    crown->SetActive(false); // shown only on the leader, never on a fighter's first frames
     {
         auto* r = RendererOn(*crown, ColorMaterial("Crown Gold", Color(1.f, 0.8f, 0.15f)));
         using P = RigPartRenderer::Primitive;

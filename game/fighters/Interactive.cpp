@@ -18,6 +18,7 @@
 #include "game/fighters/Skin.h"
 #include "game/match/GameConfig.h"
 #include "game/match/GameManager.h"
+#include "game/match/HitFeedback.h"
 #include "game/match/MatchEvents.h"
 #include "vesk/core/Delegate.h"
 #include "vesk/debug/GizmosSimulator.h"
@@ -204,6 +205,7 @@ bool Interactive::Attack(int id) {
             score += scorePerAttack;
             OnAttackEnemy();
             victim->BeingAttack(this);
+            HitFeedback::OnHit(*this, *victim, p);
             return true;
         }
     }
@@ -271,7 +273,10 @@ void Interactive::Die() {
     interactiveState = InteractiveState::Death;
     MatchEvents::Counts().deaths += 1;
     score -= deathPenalty;
-    if (Interactive* killer = attacker.get()) killer->OnKilledAnEnemy(score);
+    if (Interactive* killer = attacker.get()) {
+        killer->OnKilledAnEnemy(score);
+        HitFeedback::OnKill(*killer, *this);
+    }
     if (Character* ch = character()) ch->SetRagdoll(true);
     BlockConstraints();
     OnDeath();

@@ -7,6 +7,7 @@
 #include "game/control/CameraController.h"
 #include "game/fighters/Character.h"
 #include "game/fighters/Locomotion.h"
+#include "game/match/HitFeedback.h"
 #include "vesk/audio/Audio.h"
 
 ENGINE_DEFINE_COMPONENT(PlayerAnimation)
@@ -14,7 +15,10 @@ ENGINE_DEFINE_COMPONENT(PlayerAnimation)
 using namespace engine;
 
 void PlayerAnimation::OnAttack(bool result) {
-    Vesk::Audio::Play(result ? Vesk::AudioList::AttackSuccess : Vesk::AudioList::AttackFailed);
+    if (result)
+        HitFeedback::PlayHitSound(Vesk::AudioList::AttackSuccess);
+    else
+        Vesk::Audio::Play(Vesk::AudioList::AttackFailed);
 }
 
 void PlayerAnimation::LoadCharacter(Character* character) {
@@ -22,7 +26,10 @@ void PlayerAnimation::LoadCharacter(Character* character) {
     // Every character already here goes at the end of the frame, also a copy loaded earlier in
     // this same frame, so that exactly one remains.
     for (Character* old : object().GetComponentsInChildren<Character>(true))
-        if (!old->object().destroyQueued()) Object::Destroy(&old->object());
+        if (!old->object().destroyQueued()) {
+            old->object().SetActive(false); // not drawn in this frame beside the new one
+            Object::Destroy(&old->object());
+        }
 
     Object* copy = Object::Instantiate(character->object(), &object());
     copy->transform().SetLocalPosition(Vec3(0));

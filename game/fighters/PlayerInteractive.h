@@ -26,6 +26,9 @@ public:
     void UI_OnSelectedColor(engine::Color color);
     void OnEnable() override;
     void OnDisable() override;
+    /// Notices the upright fighter falling off the arena: it flails and the camera follows it down.
+    void Update() override;
+    bool fallingOff() const { return fallingOff_; }
 
     engine::Object* marker() const { return identity.get(); }
 
@@ -38,4 +41,5 @@ public:
 private:
     engine::Ref<engine::Object> identity;
     engine::Ref<Player> player;
+    bool fallingOff_ = false;
 };

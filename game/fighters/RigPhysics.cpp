@@ -20,6 +20,8 @@ void AddRigPhysics(engine::Object& top, engine::Object* const (&bones)[HumanoidR
         auto* body = o.AddComponent<engine::RigidBody>();
         body->SetMass(b.mass);
         body->SetAngularDrag(s.angularDrag);
+        body->SetDrag(s.drag);
+        body->SetFriction(s.friction);
         // Animated until the fighter is knocked down, and out of the physics world meanwhile.
         body->SetIsKinematic(true);
         body->SetSimulated(false);

@@ -80,6 +80,10 @@ struct RigSettings {
     engine::Vec3 hatPosition{0};         // under the head
     engine::Vec3 attackPointPosition{0}; // under LowerArm.R
     float angularDrag = 0.5f;            // of every ragdoll body
+    float drag = 0;                      // of every ragdoll body
+    // Of every ragdoll body: a thrown fighter lands and stops where it falls rather than sliding
+    // on (Bullet's 0.5 against the floor's 0.5 let it slide on while it was already standing up).
+    float friction = 1.2f;
     int layer = HumanoidRig::kLayer;
 
     /// The rig of a build, with the pieces of a look's clothes.

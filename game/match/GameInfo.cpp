@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "vesk/core/Int.h"
 #include "vesk/core/String.h"
 
@@ -12,6 +13,10 @@ void GameInfo::Start() {
     style = std::make_unique<engine::ui::GUIStyle>();
     style->fontSize = fontSize;
     engine::Application::SetTargetFrameRate(60);
+}
+
+void GameInfo::Update() {
+    if (engine::Input::GetKeyDown(toggleKey)) showGUI = !showGUI;
 }
 
 void GameInfo::OnGUI() {

@@ -3,9 +3,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+
 #include "game/match/GameConfig.h"
 #include "game/match/UI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 ENGINE_DEFINE_COMPONENT(Identity)
 
@@ -14,14 +22,6 @@ void Identity::Awake() {
     // runs.
     playerName = GetComponentInChildren<engine::ui::Text>(true);
     playerCountry = GetComponentInChildren<engine::ui::Image>(true);
-}
-
-void Identity::OnEnable() {
-    UI::onSelectedColor.Add(this, &Identity::UI_OnSelectedColor);
-}
-
-void Identity::OnDisable() {
-    UI::onSelectedColor.Remove(this, &Identity::UI_OnSelectedColor);
 }
 
 void Identity::UI_OnSelectedColor(engine::Color color) {
@@ -62,6 +62,88 @@ void Identity::Update() {
 
 void Identity::LateUpdate() {
     KeepTilt();
+    FadeOverlaps();
+}
+
+bool Identity::ScreenBox(const engine::Camera& cam, engine::Rect& box, float& depth) const {
+    // The drawn part of the tag: the name (about 17 canvas units a letter, at most the tag's
+    // width) and the flag above it, at the tag canvas's scale.
+    const engine::Vec3 at = transform().position();
+    const engine::Vec3 s = cam.WorldToScreenPoint(at);
+    if (s.z <= 0.05f) return false;
+    const size_t letters = data_.username.empty() ? 6 : data_.username.size();
+    const float halfWidth = 0.5f * std::min(300.f, 17.f * static_cast<float>(letters) + 20.f) * 0.012f;
+    const float halfHeight = 0.5f;
+    const engine::Vec3 right = cam.transform().right(), up = cam.transform().up();
+    const engine::Vec3 sx = cam.WorldToScreenPoint(at + right * halfWidth);
+    const engine::Vec3 sy = cam.WorldToScreenPoint(at + up * halfHeight);
+    const float w = std::abs(sx.x - s.x), h = std::abs(sy.y - s.y);
+    box = engine::Rect(s.x - w, s.y - h, 2 * w, 2 * h);
+    depth = s.z;
+    return true;
+}
+
+namespace {
+// The enabled tags, so that the overlap pass looks for none.
+// Held by handle: tags of a World that went away read null and are dropped.
+std::vector<engine::Ref<Identity>>& Enabled() {
+    static std::vector<engine::Ref<Identity>> tags;
+    return tags;
+}
+} // namespace
+
+void Identity::OnEnable() {
+    UI::onSelectedColor.Add(this, &Identity::UI_OnSelectedColor);
+    Enabled().emplace_back(this);
+}
+
+void Identity::OnDisable() {
+    UI::onSelectedColor.Remove(this, &Identity::UI_OnSelectedColor);
+    std::erase_if(Enabled(), [this](const engine::Ref<Identity>& r) { return !r || r.get() == this; });
+    SetVisibility(1); // shown again in full when it comes back
+}
+
+void Identity::SetVisibility(float v) {
+    visibility_ = v;
+    if (playerName) playerName->tint.a = v;
+    if (playerCountry) playerCountry->tint.a = v;
+}
+
+void Identity::FadeOverlaps() {
+    static long lastFrame = -1;
+    static const engine::World* lastWorld = nullptr;
+    engine::World& world = engine::World::current();
+    const long frame = engine::Time::frameCount();
+    if (frame == lastFrame && lastWorld == &world) return;
+    lastFrame = frame;
+    lastWorld = &world;
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return;
+    struct Tag {
+        Identity* id;
+        engine::Rect box;
+        float depth;
+    };
+    static std::vector<Tag> tags;
+    tags.clear();
+    std::erase_if(Enabled(), [](const engine::Ref<Identity>& r) { return !r; });
+    for (const engine::Ref<Identity>& r : Enabled()) {
+        Tag t{r.get(), {}, 0};
+        if (t.id->ScreenBox(*cam, t.box, t.depth)) tags.push_back(t);
+    }
+    std::stable_sort(tags.begin(), tags.end(), [](const Tag& a, const Tag& b) { return a.depth < b.depth; });
+    const float step = std::clamp(engine::Time::unscaledDeltaTime() * fadeRate, 0.f, 1.f);
+    for (size_t i = 0; i < tags.size(); ++i) {
+        // Behind a nearer tag that overlaps this one by a fair part of its height: fade.
+        bool covered = false;
+        for (size_t j = 0; j < i && !covered; ++j) {
+            const engine::Rect o = engine::Rect::Intersect(tags[i].box, tags[j].box);
+            covered = o.width > 0 && o.height > 0.25f * std::min(tags[i].box.height, tags[j].box.height);
+        }
+        const float goal = covered ? fadedAlpha : 1.f;
+        Identity* id = tags[i].id;
+        id->SetVisibility(id->visibility_ + (goal - id->visibility_) * step);
+    }
 }
 
 void Identity::KeepTilt() {

@@ -273,7 +273,7 @@ def podium(s):
     s.add(
         "PodiumCamera",
         parent=root,
-        position=[px + 1.75, 2.0, pz - 7.4],
+        position=[px + 1.75, 2.3, pz - 7.4],
         rotation=[8, 0, 0],
         components=[{"type": "Camera", "fields": {"fieldOfView": 40, "depth": 2, "backgroundColor": [0.23, 0.2, 0.45, 1]}}],
     )
@@ -286,7 +286,7 @@ def podium(s):
     ui = s.add("PodiumCanvas", parent=root, components=[{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 5}}])
     # Over the three places as the podium camera shows them.
     captions = []
-    for i, (x, y) in enumerate([(-262, 322), (-440, 234), (-72, 198)]):
+    for i, (x, y) in enumerate([(-262, 322), (-440, 252), (-72, 210)]):
         captions.append(label(s, "Caption%d" % (i + 1), ui, (0.5, 0.5), (x, y), (240, 90), "", 30 if i else 34, GOLD if i == 0 else WHITE))
     s.add(
         "ResultManager",

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the four match scenes assets/scenes/Game_0.json .. Game_3.json.
+"""Writes the four match scenes assets/scenes/Game_0.json .. Game_3.json, and the square arena's
+crowd versions Square_50, Square_100 and Square_200.
 
 Each arena is a set of floor boxes tagged "Ground" (walkable), a kill zone tagged "Finish" below
 and around it, roaming zones, the player's fighter and nine enemies, a hazard spawner, water
@@ -183,7 +184,9 @@ def hud(scene):
         components=[
             rect((1, 0), (-170, 170), (190, 190)),
             {"type": "Image", "fields": {"sprite": "UI/Circle", "color": [1, 0.55, 0.2, 0.85]}},
-            {"type": "Button"},
+            # A press-and-hold button: held, it sinks a little under the thumb.
+            {"type": "Vesk.UI.Button"},
+            {"type": "HoldPress"},
             {"type": "ButtonShortcut"},
         ],
     )
@@ -211,10 +214,11 @@ def hud(scene):
 
 def systems(scene, camera_pos, camera_rot):
     scene.arena = arena(scene)
-    scene.add("GameManager", components=[{"type": "GameManager"}])
+    scene.add("GameManager", components=[{"type": "GameManager"}, {"type": "HitFeedback"}])
     action = hud(scene)
     scene.add("InputManager", components=[{"type": "InputManager", "fields": {"actionBtn": action}}])
-    scene.add("GameInfo", components=[{"type": "GameInfo"}])
+    # The frame counter is for developers: off here, F2 shows it.
+    scene.add("GameInfo", components=[{"type": "GameInfo", "fields": {"showGUI": False}}])
     scene.add(
         "Main Camera",
         tag="MainCamera",
@@ -259,6 +263,8 @@ def zones(scene, spots):
 
 
 def fighters(scene, player_at, enemy_spots):
+    """The player's fighter and nine enemies. Everyone starts facing the arena's middle (the
+    player's fighter, which the camera sees from the south, faces north)."""
     scene.add("PlayerFighter", prefab="PlayerFighter", position=list(player_at))
     for i, p in enumerate(enemy_spots):
         yaw = math.degrees(math.atan2(-p[0], -p[2]))
@@ -271,6 +277,25 @@ def ring(n, radius, y=0.05, start=0.0):
         a = start + 2 * math.pi * i / n
         out.append((round(radius * math.sin(a), 2), y, round(radius * math.cos(a), 2)))
     return out
+
+
+def polar(radius, degrees, y=0.05):
+    """The point `radius` from the arena's middle, `degrees` clockwise from due north."""
+    a = math.radians(degrees)
+    return (round(radius * math.sin(a), 2), y, round(radius * math.cos(a), 2))
+
+
+def spawn_arc(radius, half_arc=105.0, y=0.05):
+    """Nine enemy start points evenly spread over the arc of a circle round the arena's middle that
+    lies `half_arc` degrees either side of due north: the player starts south of the middle, well
+    away from all of them, and nobody stands within reach of anybody."""
+    return [polar(radius, -half_arc + 2 * half_arc * i / 8, y) for i in range(9)]
+
+
+def spawn_rings(outer, inner, y=0.05):
+    """Nine enemy start points on two staggered arcs north of the player's start: five on the outer
+    arc, four on the inner one between them."""
+    return [polar(outer, d, y) for d in (-100, -50, 0, 50, 100)] + [polar(inner, d, y) for d in (-75, -25, 25, 75)]
 
 
 # --- Hazards: moving props and deadly surfaces -------------------------------------------------
@@ -354,65 +379,135 @@ def metal_pit(scene, half=2.0, top=-1.6):
 
 
 def game0():
-    """Square: one 10 x 10 floor."""
+    """Square: one 17 x 17 floor."""
     s = Scene()
-    systems(s, (0, 10, -10), (45, 0, 0))
-    floor(s, "Floor", 0, 0, 10, 10)
+    player = (0, 0.05, -5.4)
+    systems(s, (0, 10, -12.4), (45, 0, 0))
+    floor(s, "Floor", 0, 0, 17, 17)
     kill_zone(s)
-    zones(s, [(0, 0, 3, 0), (-2.5, 2.5, 2, 0), (2.5, -2.5, 2, 0)])
-    fighters(s, (0, 0.05, -3), ring(9, 3.6, start=0.35))
+    # No zone near the player's start: the hazards roll out of the zones.
+    zones(s, [(0, 1.5, 2.8, 0), (-4.5, 4.5, 2, 0), (4.5, 4.5, 2, 0), (5.5, -1, 1.6, 0), (-5.5, -1, 1.6, 0)])
+    fighters(s, player, spawn_rings(6.6, 3.4))
     spawner(s)
     return s
 
 
 def game1():
-    """Terraces: a low floor with two raised terraces reached by ramps."""
+    """Terraces: a low 17 x 17 floor with two raised terraces in opposite corners, reached by ramps."""
     s = Scene()
-    systems(s, (0, 12, -12), (45, 0, 0))
-    floor(s, "Floor", 0, 0, 10, 10)
-    floor(s, "TerraceWest", -4, 3, 3.5, 4.5, top=0.6, thickness=1.6, material="Stone")
-    ramp(s, "RampWest", -4, -1.65, 0.75, 0.0, 0.6, 3.5)
-    floor(s, "TerraceEast", 4, -3, 3.5, 4.5, top=0.6, thickness=1.6, material="Stone")
-    ramp(s, "RampEast", 4, 1.65, -0.75, 0.0, 0.6, 3.5)
+    k = 17 / 15  # the layout was drawn for a 15 m floor
+    player = (0, 0.05, -4.6)
+    systems(s, (0, 12, -13.6), (45, 0, 0))
+    floor(s, "Floor", 0, 0, 17, 17)
+    # The ramps hug the outer edge, clear of the start points in front of the terraces.
+    floor(s, "TerraceWest", -5.25 * k, 4.5 * k, 3.5 * k, 5 * k, top=0.6, thickness=1.6, material="Stone")
+    ramp(s, "RampWest", -5.85 * k, -0.4 * k, 2.0 * k, 0.0, 0.6, 2.3 * k)
+    floor(s, "TerraceEast", 5.25 * k, -4.5 * k, 3.5 * k, 5 * k, top=0.6, thickness=1.6, material="Stone")
+    ramp(s, "RampEast", 5.85 * k, 0.4 * k, -2.0 * k, 0.0, 0.6, 2.3 * k)
     kill_zone(s)
-    zones(s, [(0, 0, 3, 0), (-4, 3, 1.3, 0.6), (4, -3, 1.3, 0.6)])
-    fighters(s, (0, 0.05, -3), ring(9, 3.8, start=0.2))
+    zones(
+        s,
+        [
+            (0, 1 * k, 2.8, 0),
+            (-5.25 * k, 4.5 * k, 1.4, 0.6),
+            (5.25 * k, -4.5 * k, 1.4, 0.6),
+            (3 * k, 4 * k, 1.7, 0),
+            (-3.5 * k, -2.5 * k, 1.7, 0),
+        ],
+    )
+    enemies = [
+        (-4.2, 0.05, -1.6),
+        (-3.0, 0.05, 1.6),
+        (-5.25, 0.65, 4.6),
+        (-1.6, 0.05, 4.4),
+        (1.2, 0.05, 2.2),
+        (1.6, 0.05, 5.4),
+        (4.2, 0.05, 3.4),
+        (3.6, 0.05, 0.4),
+        (5.25, 0.65, -4.6),
+    ]
+    fighters(s, player, [(round(x * k, 2), y, round(z * k, 2)) for x, y, z in enemies])
     spawner(s, chance=75)
     return s
 
 
 def game2():
-    """Islands: two floors over a gap, joined by two bridges."""
+    """Islands: two 16 x 8 floors over a gap, joined by two bridges. The player starts alone on the
+    southern one; the enemies come over the bridges."""
     s = Scene()
-    systems(s, (0, 12, -12), (45, 0, 0))
-    floor(s, "IslandSouth", 0, -4.2, 12, 6.4)
-    floor(s, "IslandNorth", 0, 4.2, 12, 6.4)
-    floor(s, "BridgeWest", -3.5, 0, 2.2, 2.2, material="Wood")
-    floor(s, "BridgeEast", 3.5, 0, 2.2, 2.2, material="Wood")
+    player = (0, 0.05, -5.2)
+    systems(s, (0, 12, -14.2), (45, 0, 0))
+    floor(s, "IslandSouth", 0, -5.2, 16, 8)
+    floor(s, "IslandNorth", 0, 5.2, 16, 8)
+    floor(s, "BridgeWest", -4.3, 0, 2.2, 2.5, material="Wood")
+    floor(s, "BridgeEast", 4.3, 0, 2.2, 2.5, material="Wood")
     kill_zone(s)
-    zones(s, [(0, -4.2, 2.8, 0), (0, 4.2, 2.8, 0), (-3.5, 0, 1.0, 0), (3.5, 0, 1.0, 0)])
-    south = [(-4, 0.05, -3), (-1.5, 0.05, -5.5), (1.5, 0.05, -5.5), (4, 0.05, -3)]
-    north = [(-4, 0.05, 3), (-1.5, 0.05, 5.5), (0, 0.05, 3.5), (1.5, 0.05, 5.5), (4, 0.05, 3)]
-    fighters(s, (0, 0.05, -3.5), south + north)
-    water_below(s)
+    zones(s, [(0, -5.2, 3, 0), (0, 5.2, 3, 0), (-4.3, 0, 0.8, 0), (4.3, 0, 0.8, 0), (-5, -5.2, 1.6, 0), (5, 5.2, 1.6, 0)])
+    near = [(-5.4, 0.05, 3.0), (-2.7, 0.05, 3.0), (0, 0.05, 3.0), (2.7, 0.05, 3.0), (5.4, 0.05, 3.0)]
+    far = [(-4.05, 0.05, 6.8), (-1.35, 0.05, 6.8), (1.35, 0.05, 6.8), (4.05, 0.05, 6.8)]
+    fighters(s, player, near + far)
+    water_below(s, size=30.0)
     spawner(s)
     return s
 
 
 def game3():
-    """Ring: a 16 x 16 floor with a pit in the middle."""
+    """Ring: a 20 x 20 floor round a 6 x 6 pit."""
     s = Scene()
-    systems(s, (0, 13, -13), (45, 0, 0))
-    floor(s, "RingSouth", 0, -5, 16, 6)
-    floor(s, "RingNorth", 0, 5, 16, 6)
-    floor(s, "RingWest", -5, 0, 6, 4)
-    floor(s, "RingEast", 5, 0, 6, 4)
+    player = (0, 0.05, -6.5)
+    systems(s, (0, 13, -14.5), (45, 0, 0))
+    floor(s, "RingSouth", 0, -6.5, 20, 7)
+    floor(s, "RingNorth", 0, 6.5, 20, 7)
+    floor(s, "RingWest", -6.5, 0, 7, 6)
+    floor(s, "RingEast", 6.5, 0, 7, 6)
     kill_zone(s)
-    zones(s, [(0, -5, 2.5, 0), (0, 5, 2.5, 0), (-5, 0, 1.8, 0), (5, 0, 1.8, 0)])
-    fighters(s, (0, 0.05, -5), ring(9, 5.5, start=0.4))
-    metal_pit(s)
+    zones(s, [(0, -6.5, 2.4, 0), (0, 6.5, 2.4, 0), (-6.5, 0, 2.4, 0), (6.5, 0, 2.4, 0)])
+    fighters(s, player, spawn_arc(6.6))
+    metal_pit(s, half=3.0)
     spawner(s)
     return s
+
+
+# ---- crowd versions of the square arena -----------------------------------------------------------
+# The square (Game_0) holds ten fighters on a 10 x 10 m floor. Its crowd versions hold 50, 100 and
+# 200 with the same density: every length grows by sqrt(n / 10), so the floor, the zones (where they
+# sit and how wide they are) and the kill zone keep their shares of the arena. The benchmarks play
+# them; `brawl --headless --scene Square_200` does too.
+CROWD_SIZES = (50, 100, 200)
+
+
+def crowd_spots(n, radius, y=0.05):
+    """n spots spread evenly over a disc (a sunflower spiral), outermost first: fighters start apart
+    and the player, first, starts at the edge as on the square."""
+    golden = math.pi * (3 - math.sqrt(5))
+    out = []
+    for i in range(n):
+        k = n - 1 - i
+        r = radius * math.sqrt((k + 0.5) / n)
+        a = k * golden
+        out.append((round(r * math.sin(a), 2), y, round(r * math.cos(a), 2)))
+    return out
+
+
+def square_crowd(n):
+    """The square scaled to n fighters."""
+    k = math.sqrt(n / 10.0)
+    s = Scene()
+    systems(s, (0, 10, -10), (45, 0, 0))
+    floor(s, "Floor", 0, 0, round(10 * k, 2), round(10 * k, 2))
+    kill_zone(s, size=round(80 * k, 1))
+    zones(s, [(round(x * k, 2), round(z * k, 2), round(r * k, 2), y) for x, z, r, y in [(0, 0, 3, 0), (-2.5, 2.5, 2, 0), (2.5, -2.5, 2, 0)]])
+    spots = crowd_spots(n, 3.6 * k)
+    fighters(s, spots[0], spots[1:])
+    spawner(s)
+    return s
+
+
+def write_crowds(out):
+    for n in CROWD_SIZES:
+        scene = square_crowd(n)
+        surroundings(scene)
+        scene.dump(os.path.join(out, "Square_%d.json" % n))
 
 
 # ---- surroundings: sky, sea, the rock under the arena, far islands ---------------------------
@@ -595,6 +690,7 @@ def main():
         scene = make()
         surroundings(scene)
         scene.dump(os.path.join(out, "Game_%d.json" % i))
+    write_crowds(out)
     # The start scene (build index 0, what the game opens) and the build list.
     start = loop_scenes.start(Scene)
     pool_manager(start)
@@ -605,7 +701,7 @@ def main():
         with open(os.path.join(ROOT, "assets", "materials", name + ".json"), "w") as f:
             f.write(json.dumps(m) + "\n")
     ui_art.make_all(ROOT, loop_scenes.ROUNDED)
-    print("wrote Start, Game_0..Game_3, build.json and the UI art")
+    print("wrote Start, Game_0..Game_3, Square_%s, build.json and the UI art" % "/".join(str(n) for n in CROWD_SIZES))
 
 
 if __name__ == "__main__":

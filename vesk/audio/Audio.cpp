@@ -7,6 +7,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
 
+#include <string>
+
 namespace Vesk {
 
 const char* ToString(AudioList key) {
@@ -53,9 +55,18 @@ engine::audio::AudioSource* Audio::soundEffect() {
 }
 
 void Audio::Play(AudioList key) {
+    Play(key, 0, 1.f);
+}
+
+void Audio::Play(AudioList key, int take, float pitch) {
     if (engine::World::currentOrNull()) {
-        if (const auto* clip = engine::Assets::Load<engine::audio::AudioClip>(ToString(key)))
-            if (engine::audio::AudioSource* s = soundEffect()) s->PlayOneShot(clip);
+        const engine::audio::AudioClip* clip = nullptr;
+        if (take > 0)
+            clip = engine::Assets::Load<engine::audio::AudioClip>(std::string(ToString(key)) + "_" +
+                                                                  std::to_string(take));
+        if (!clip) clip = engine::Assets::Load<engine::audio::AudioClip>(ToString(key));
+        if (clip)
+            if (engine::audio::AudioSource* s = soundEffect()) s->PlayOneShot(clip, 1.f, pitch);
     }
     onPlayed().Invoke(key);
 }

@@ -14,6 +14,9 @@ class Audio {
 public:
     /// Plays the sound once, over any sound still playing. An identifier without a clip is silent.
     static void Play(AudioList key);
+    /// The same with a variation: take n > 0 plays the clip named "<name>_<n>" when there is one,
+    /// else the plain clip (so take 1 is the plain clip), at `pitch` times the source's pitch.
+    static void Play(AudioList key, int take, float pitch);
     /// The effect source, made on first use on the object "SOUND EFFECT", which survives scene loads.
     /// Null when no world is running.
     static engine::audio::AudioSource* soundEffect();

@@ -119,3 +119,24 @@ TEST_F(TransformTest, ACachedGrandchildPoseAndVersionFollowEveryChangeAbove) {
 }
 
 } // namespace
+
+TEST(RandomTest, ARunSeedsFromTheCommandLineElseAWindowFromTheClockElseOne) {
+    struct {
+        bool given;
+        uint64_t seed;
+        bool windowed;
+        uint64_t clock;
+        uint64_t expected;
+    } fixed[] = {
+        {true, 7, true, 123, 7}, {true, 0, true, 456, 0}, {true, 9, false, 1, 9}, {false, 9, false, 77, 1}};
+    for (const auto& c : fixed)
+        EXPECT_EQ(Random::RunSeed(c.given, c.seed, c.windowed, c.clock), c.expected);
+    // Without --seed, two windows launched at different moments play different matches.
+    const uint64_t a = Random::RunSeed(false, 1, true, 1'700'000'000'000'000'000ull);
+    const uint64_t b = Random::RunSeed(false, 1, true, 1'700'000'000'000'000'001ull);
+    EXPECT_NE(a, b);
+    Random::InitState(a);
+    const int first = Random::Range(0, 1 << 30);
+    Random::InitState(b);
+    EXPECT_NE(Random::Range(0, 1 << 30), first);
+}

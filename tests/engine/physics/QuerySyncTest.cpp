@@ -91,4 +91,55 @@ TEST_F(QuerySyncTest, AQueryBetweenStepsSeesEveryMoveSinceTheLastQuery) {
     EXPECT_TRUE(HitAt({2, 2, -3})) << "the new parent's move";
 }
 
+TEST_F(QuerySyncTest, BodiesLeavingTheWorldLeaveMovesOfWhatOthersHangFromVisible) {
+    // Two kinematic bodies under one holder; one leaves the world. The holder still carries the
+    // other, so its moves reach queries.
+    Object* holder = Object::Create("Holder");
+    auto make = [&](const char* name, Vec3 at) {
+        Object* o = Object::Create(name, holder);
+        o->transform().SetLocalPosition(at);
+        o->AddComponent<RigidBody>()->SetIsKinematic(true);
+        o->AddComponent<SphereCollider>()->SetRadius(0.25f);
+        return o;
+    };
+    Object* leaving = make("Leaving", {0, 0, 0});
+    Object* staying = make("Staying", {3, 0, 0});
+    Step();
+    leaving->GetComponent<RigidBody>()->SetSimulated(false);
+    ASSERT_FALSE(HitAt({0, 0, 0}));
+    holder->transform().SetPosition({0, 0, 2});
+    EXPECT_FALSE(HitAt({3, 0, 0}));
+    EXPECT_TRUE(HitAt({3, 0, 2}));
+
+    // The staying body is put under a new object inside the holder, and the list of bodies in the
+    // world is made again: the holder above the new parent still counts.
+    leaving->SetParent(nullptr, true);
+    Object* cart = Object::Create("Cart", holder);
+    staying->SetParent(cart, true);
+    leaving->GetComponent<RigidBody>()->SetSimulated(true);
+    ASSERT_TRUE(HitAt({0, 0, 2}));
+    holder->transform().SetPosition({0, 5, 2});
+    EXPECT_TRUE(HitAt({3, 5, 2})) << "the move of the object above the new parent";
+    EXPECT_FALSE(HitAt({3, 0, 2}));
+}
+
+TEST_F(QuerySyncTest, AQueryAfterAStepSeesBodiesCarriedByABodyThePhysicsMoved) {
+    // A falling body carries a kinematic one on a child: the step moves the first, and a query
+    // right after it finds the second where its transform now is.
+    Object* faller = Object::Create("Faller");
+    faller->transform().SetPosition({0, 10, 0});
+    faller->AddComponent<RigidBody>();
+    faller->AddComponent<SphereCollider>()->SetRadius(0.2f);
+    Object* rider = Object::Create("Rider", faller);
+    rider->transform().SetLocalPosition({3, 0, 0});
+    rider->AddComponent<RigidBody>()->SetIsKinematic(true);
+    rider->AddComponent<SphereCollider>()->SetRadius(0.2f);
+    Step(30);
+    const Vec3 at = rider->transform().position();
+    ASSERT_LT(at.y, 9.5f) << at.y << " faller " << faller->transform().position().y;
+    // Falling about 0.1 m a step by now: a probe just inside the rider's bottom tells the two apart.
+    EXPECT_TRUE(HitAt(at - Vec3(0, 0.27f, 0)));
+    EXPECT_FALSE(HitAt(at + Vec3(0, 0.33f, 0)));
+}
+
 } // namespace

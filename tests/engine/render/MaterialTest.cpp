@@ -38,6 +38,9 @@ TEST(Material, RejectsBadValuesWithAMessageNamingTheMaterial) {
         {R"({"floats": {"_A": "x"}})", "_A"},
         {R"({"colour": [1, 1, 1]})", "unknown key \"colour\""},
         {R"({"texture": "missing.png"})", "missing.png"},
+        {R"({"worldUV": -1})", "worldUV"},
+        {R"({"sideColor": "brown"})", "bad sideColor"},
+        {R"({"wrap": "Mirror"})", "wrap must be"},
     };
     for (auto [json, message] : cases) {
         SCOPED_TRACE(json);
@@ -61,6 +64,20 @@ TEST(Material, LoadsATextureRelativeToItsFileAndNamesTheFileOnErrors) {
     EXPECT_EQ(m->name, "Flag");
     ASSERT_TRUE(m->mainTexture);
     EXPECT_EQ(m->mainTexture->GetPixel(1, 0), (Color32{0, 0, 255, 255}));
+
+    // A texture laid over the world repeats; "wrap" says so for any other.
+    std::ofstream((dir / "Tiles.json").string())
+        << R"({"texture": "flag.png", "worldUV": 2, "sideColor": [0.5, 0.4, 0.3, 1]})";
+    auto tiles = Material::Load((dir / "Tiles.json").string(), &err);
+    ASSERT_TRUE(tiles) << err;
+    EXPECT_FLOAT_EQ(tiles->worldUV, 2.f);
+    EXPECT_EQ(tiles->sideColor, Color(0.5f, 0.4f, 0.3f, 1));
+    EXPECT_EQ(tiles->mainTexture->wrap, TextureWrap::Repeat);
+    EXPECT_EQ(m->mainTexture->wrap, TextureWrap::Clamp);
+    std::ofstream((dir / "Wrapped.json").string()) << R"({"texture": "flag.png", "wrap": "Repeat"})";
+    auto wrapped = Material::Load((dir / "Wrapped.json").string(), &err);
+    ASSERT_TRUE(wrapped) << err;
+    EXPECT_EQ(wrapped->mainTexture->wrap, TextureWrap::Repeat);
 
     std::ofstream((dir / "Bad.json").string()) << R"({"shading": 3})";
     EXPECT_FALSE(Material::Load((dir / "Bad.json").string(), &err));

@@ -82,6 +82,31 @@ TEST_F(UiTest, AHigherSortingCanvasIsOverALowerOneWhateverTheOrderOfCreation) {
     EXPECT_EQ(hud.clicks, 1);
 }
 
+TEST_F(UiTest, EqualOrdersStackByEnablingAndANestedCanvasKeepsItsOwnGraphics) {
+    // A second canvas of the same order, enabled later, is over the first.
+    Canvas* later = NewCanvas("Later", 0);
+    auto* laterButton = Element<Image, Button>(&later->object(), "Later", {0, 0, 300, 300});
+    auto* firstButton = Element<Image, Button>(nullptr, "First", {0, 0, 300, 300});
+    // A canvas nested in the first one, ordered under everything: its button, although it is the
+    // last child of the first canvas, is not on the first canvas but under both.
+    Canvas* nested = NewCanvas("Nested", -5);
+    nested->object().SetParent(&canvas->object());
+    auto* nestedButton = Element<Image, Button>(&nested->object(), "Deep", {0, 0, 600, 300});
+    Counter l, f, n;
+    l.Watch(laterButton->object().GetComponent<Button>());
+    f.Watch(firstButton->object().GetComponent<Button>());
+    n.Watch(nestedButton->object().GetComponent<Button>());
+    Click({50, 50});
+    EXPECT_EQ(l.clicks, 1);
+    EXPECT_EQ(f.clicks + n.clicks, 0);
+    later->object().SetActive(false);
+    Click({50, 50});
+    EXPECT_EQ(f.clicks, 1);
+    Click({450, 50}); // only the nested canvas's button is here
+    EXPECT_EQ(n.clicks, 1);
+    EXPECT_EQ(f.clicks, 1);
+}
+
 TEST_F(UiTest, ADisabledButtonSwallowsTheClickAndLooksDisabled) {
     auto* image = Element<Image, Button>(nullptr, "Buy", {0, 0, 100, 100});
     Button* buy = image->object().GetComponent<Button>();

@@ -159,3 +159,40 @@ TEST_F(JoystickTest, OneFingerSteersWhileAnotherTapsTheActionButton) {
     ExpectNear(Player(), {0, 0});
     EXPECT_EQ(clicks, 1);
 }
+
+TEST_F(JoystickTest, TheKnobStaysInsideItsRingWhateverDrivesIt) {
+    // The pad is 200 across: a 60-wide knob's centre may go 70 from the middle, no further.
+    Object* knob = Object::Create("Knob", &stick->object());
+    auto* k = knob->AddComponent<RectTransform>();
+    k->sizeDelta = {60, 60};
+    stick->handle = k;
+    GamepadState::Current().leftStick = {0, 0};
+    struct Case {
+        float range;
+        Vec2 gamepad;
+        float expected; // distance of the knob from the middle
+    } cases[] = {
+        {100, {1, 0}, 70},        // full deflection: stopped at the ring
+        {100, {0.6f, 0.8f}, 70},  // any direction
+        {100, {0.3f, 0}, 30},     // a small deflection shows as it is
+        {40, {0, -1}, 40},        // a short range never reaches the ring
+        {500, {0.7f, -0.7f}, 70}, // a range far past the ring
+    };
+    for (const Case& c : cases) {
+        stick->movementRange = c.range;
+        GamepadState::Current().leftStick = c.gamepad;
+        Step();
+        EXPECT_NEAR(glm::length(k->anchoredPosition), c.expected, 1e-3) << c.range;
+        EXPECT_LE(glm::length(k->anchoredPosition) + 30, 100 + 1e-3);
+    }
+    // The pointer, dragged far outside the pad, too.
+    stick->movementRange = 100;
+    GamepadState::Current().leftStick = {0, 0};
+    ScriptedInput in;
+    in.PressMouse(0, {200, 200});
+    Step();
+    in.MoveMouse({900, 200});
+    Step();
+    EXPECT_NEAR(glm::length(k->anchoredPosition), 70, 1e-3);
+    in.ReleaseMouse(0, {900, 200});
+}

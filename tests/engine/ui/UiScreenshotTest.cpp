@@ -91,10 +91,12 @@ TEST_F(UiScreenshot, TheJoystickKnobShowsTheDeflectionAndTheButtonItsLabel) {
     ScriptedInput in;
     in.PressKey(KeyCode::W);
     Step(); // the knob follows the stick in Update
-    EXPECT_EQ(stick->handle->anchoredPosition, Vec2(0, 50));
+    // Full deflection: the knob (40 across) stops at the ring's edge, 30 up from the middle.
+    EXPECT_NEAR(stick->handle->anchoredPosition.x, 0, 1e-4);
+    EXPECT_NEAR(stick->handle->anchoredPosition.y, 30, 1e-4);
     Render("ui-controls.png");
     static auto knob = [](const std::uint8_t* p) { return p[0] > 130; }; // the brighter knob over the pad
-    EXPECT_GT(Ink(60, 110, 80, 130, knob), 0.9f); // pushed up: the knob sits at the pad's top
+    EXPECT_GT(Ink(60, 100, 80, 118, knob), 0.9f); // pushed up: the knob sits at the pad's top
     EXPECT_EQ(Ink(60, 60, 80, 80, knob), 0.f);    // and no longer at its centre
     static auto dark = [](const std::uint8_t* p) { return p[0] < 100; };
     EXPECT_GT(Ink(200, 30, 300, 80, White), 0.5f); // the button

@@ -1,0 +1,87 @@
+#include "game/fighters/FighterFlash.h"
+
+#include <algorithm>
+
+#include "engine/core/Object.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Material.h"
+#include "game/fighters/Character.h"
+#include "game/fighters/RigPartRenderer.h"
+
+ENGINE_DEFINE_COMPONENT(FighterFlash)
+
+void FighterFlash::Flash(engine::Object& root) {
+    FighterFlash* f = root.GetComponent<FighterFlash>();
+    if (!f) f = root.AddComponent<FighterFlash>();
+    f->Begin();
+}
+
+void FighterFlash::Begin() {
+    if (left_ <= 0) {
+        // The parts as they are now: the character may have been swapped or re-dressed since.
+        std::vector<Part> kept = std::move(parts_);
+        parts_.clear();
+        // A knocked-down fighter's hips fly on their own, with what rides on them (the hat).
+        std::vector<RigPartRenderer*> renderers = object().GetComponentsInChildren<RigPartRenderer>();
+        if (Character* c = object().GetComponentInChildren<Character>(true))
+            if (!c->rigidbodies().empty() && c->rigidbodies().front())
+                if (engine::Object& hips = c->rigidbodies().front()->object(); !hips.parent())
+                    for (RigPartRenderer* r : hips.GetComponentsInChildren<RigPartRenderer>())
+                        renderers.push_back(r);
+        for (RigPartRenderer* r : renderers) {
+            Part p;
+            p.renderer = r;
+            p.own = r->sharedMaterial;
+            for (Part& k : kept)
+                if (k.renderer.get() == r && k.flashOf == p.own) {
+                    p.flash = k.flash;
+                    p.flashOf = k.flashOf;
+                }
+            if (!p.flash && p.own) {
+                p.flash = p.own->Instantiate();
+                p.flashOf = p.own;
+            }
+            parts_.push_back(p);
+        }
+    }
+    left_ = seconds;
+    Apply(strength);
+}
+
+void FighterFlash::Apply(float k) {
+    for (Part& p : parts_) {
+        engine::Renderer* r = p.renderer.get();
+        if (!r || !p.own || !p.flash) continue;
+        const engine::Color& c = p.own->color;
+        p.flash->color = engine::Color(c.r + (flashColor.r - c.r) * k, c.g + (flashColor.g - c.g) * k,
+                                       c.b + (flashColor.b - c.b) * k, c.a);
+        r->sharedMaterial = p.flash;
+    }
+}
+
+void FighterFlash::Restore() {
+    for (Part& p : parts_)
+        if (engine::Renderer* r = p.renderer.get())
+            if (r->sharedMaterial == p.flash) r->sharedMaterial = p.own;
+}
+
+void FighterFlash::Update() {
+    if (left_ <= 0) return;
+    left_ -= engine::Time::deltaTime();
+    if (left_ <= 0) {
+        left_ = 0;
+        Restore();
+        return;
+    }
+    const float t = std::clamp(left_ / std::max(seconds, 1e-3f), 0.f, 1.f);
+    Apply(strength * t * t);
+}
+
+void FighterFlash::OnDisable() {
+    if (left_ > 0) {
+        left_ = 0;
+        Restore();
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Flashes a fighter's colours towards white for a moment (a landed hit). Each dressed part draws
+// with a flash copy of its material while the flash runs and gets its own material back after.
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/ComponentType.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+class Material;
+class Renderer;
+} // namespace engine
+
+class FighterFlash : public engine::Behaviour {
+    ENGINE_COMPONENT(FighterFlash)
+public:
+    float seconds = 0.22f;                       ///< length of one flash (game time)
+    engine::Color flashColor{1.f, 0.96f, 0.88f}; ///< what the colours flash towards
+    float strength = 0.85f;                      ///< how far, at the flash's start
+
+    /// Flashes the fighter whose root object is `root` (adds the component on first use).
+    static void Flash(engine::Object& root);
+    /// Starts (or restarts) the flash.
+    void Begin();
+    bool flashing() const { return left_ > 0; }
+
+    void Update() override;
+    void OnDisable() override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("seconds", seconds);
+        v("strength", strength);
+    }
+
+private:
+    void Apply(float k);
+    void Restore();
+    struct Part {
+        engine::Ref<engine::Renderer> renderer;
+        engine::Material* own = nullptr;   // the part's material when the flash began
+        engine::Material* flash = nullptr; // the copy drawn during the flash (kept for the next one)
+        engine::Material* flashOf = nullptr;
+    };
+    std::vector<Part> parts_;
+    float left_ = 0;
+};
