@@ -114,8 +114,9 @@ TEST_F(ArenaFeelTest, FightersStandInTheirIdlePoseFromTheFirstFrameAndNeverSprea
                     rigs.push_back(c);
                 ASSERT_EQ(rigs.size(), 1u) << arena << ": one character drawn, frame " << frame;
                 Character& c = *rigs[0];
-                if (frame == 0 && c.crown)
+                if (frame == 0 && c.crown) {
                     EXPECT_FALSE(c.crown->activeSelf()) << "no crown before the lead is known";
+                }
                 if (f->interactiveState != Interactive::InteractiveState::Default) continue;
                 for (const char* arm : {"UpperArm.L", "UpperArm.R"})
                     EXPECT_LT(Sideways(c, arm), 0.8f)
