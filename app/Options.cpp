@@ -2,78 +2,141 @@
 
 #include <charconv>
 #include <cstring>
+#include <functional>
+#include <string_view>
+#include <vector>
 
 namespace {
-bool ToLong(const char* s, long& out) {
-    const char* end = s + std::strlen(s);
-    auto [p, ec] = std::from_chars(s, end, out);
-    return ec == std::errc() && p == end;
+
+// Ranges of the numeric options, also shown in the messages and the help.
+constexpr long kMaxFrames = 1000000000;
+constexpr long kMaxSeed = 4294967295;
+constexpr long kMaxMatches = 1000000;
+
+struct Option {
+    const char* name;
+    const char* value; // nullptr: a switch without a value
+    const char* help;
+    std::function<bool(Options&, const std::string& value, std::string& error)> apply;
+};
+
+bool Number(const std::string& option, const std::string& text, long lo, long hi, long& out,
+            std::string& error) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [p, ec] = std::from_chars(begin, end, out);
+    if (text.empty() || ec != std::errc() || p != end || out < lo || out > hi) {
+        error = option + ": \"" + text + "\" is not a whole number from " + std::to_string(lo) + " to " +
+                std::to_string(hi);
+        return false;
+    }
+    return true;
 }
+
+bool Text(const std::string& option, const std::string& text, const char* what, std::string& out,
+          std::string& error) {
+    if (text.empty()) {
+        error = option + " needs " + what + ", not an empty text";
+        return false;
+    }
+    out = text;
+    return true;
+}
+
+const std::vector<Option>& Table() {
+    static const std::vector<Option> table = {
+        {"--headless", nullptr, "run without a window (a scene for --frames frames, or --matches)",
+         [](Options& o, const std::string&, std::string&) { return o.headless = true; }},
+        {"--matches", "K", "play K bot matches headless and print each result (1 to 1000000)",
+         [](Options& o, const std::string& v, std::string& e) {
+             long n = 0;
+             if (!Number("--matches", v, 1, kMaxMatches, n, e)) return false;
+             o.matches = static_cast<int>(n);
+             return true;
+         }},
+        {"--json", nullptr, "print each match result as one JSON object per line",
+         [](Options& o, const std::string&, std::string&) { return o.json = true; }},
+        {"--scene", "NAME",
+         "the scene to run (default: the start screen in the window, a random arena per match)",
+         [](Options& o, const std::string& v, std::string& e) {
+             return Text("--scene", v, "a scene name", o.scene, e);
+         }},
+        {"--frames", "N", "frames to run a headless scene or before a screenshot (0 to 1000000000)",
+         [](Options& o, const std::string& v, std::string& e) {
+             return Number("--frames", v, 0, kMaxFrames, o.frames, e);
+         }},
+        {"--seed", "N", "seed of the random numbers; the same seed plays the same (0 to 4294967295)",
+         [](Options& o, const std::string& v, std::string& e) {
+             if (!Number("--seed", v, 0, kMaxSeed, o.seed, e)) return false;
+             o.seedGiven = true;
+             return true;
+         }},
+        {"--data-dir", "DIR",
+         "save files go to DIR (default: the user's folder; headless: a fresh temporary one)",
+         [](Options& o, const std::string& v, std::string& e) {
+             return Text("--data-dir", v, "a directory", o.dataDir, e);
+         }},
+        {"--screenshot", "FILE", "render the scene offscreen and write the last frame as a PNG",
+         [](Options& o, const std::string& v, std::string& e) {
+             return Text("--screenshot", v, "a file name", o.screenshot, e);
+         }},
+        {"--bot", nullptr, "the bots go through the screens and play (window, screenshot)",
+         [](Options& o, const std::string&, std::string&) { return o.bot = true; }},
+        {"--debug-draw", nullptr, "show the debug shapes from the start (F3 toggles them)",
+         [](Options& o, const std::string&, std::string&) { return o.debugDraw = true; }},
+        {"--help", nullptr, "print this help and exit",
+         [](Options& o, const std::string&, std::string&) { return o.help = true; }},
+    };
+    return table;
+}
+
 } // namespace
 
 const char* UsageText() {
-    return "usage: brawl [--headless] [--scene NAME] [--frames N] [--seed N] [--matches K] [--json]\n"
-           "             [--data-dir DIR] [--screenshot FILE] [--realtime] [--bot]\n"
-           "             [--debug-draw]\n";
+    static const std::string text = [] {
+        std::string t = "usage: brawl [OPTION...]   (--name VALUE and --name=VALUE both work)\n";
+        for (const Option& o : Table()) {
+            std::string left = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");
+            if (left.size() < 20) left.resize(20, ' ');
+            t += left + "  " + o.help + "\n";
+        }
+        t += "exit codes: 0 done, 1 failure while running, 2 bad command line or bad data files\n";
+        return t;
+    }();
+    return text.c_str();
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     Options o;
     for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) {
-                error = a + " needs " + what;
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        auto number = [&](long& out, long min) {
-            const char* v = value("a number");
-            if (!v) return false;
-            if (!ToLong(v, out) || out < min) {
-                error = a + ": not a valid number: " + v;
-                return false;
-            }
-            return true;
-        };
-        long n = 0;
-        if (a == "--headless")
-            o.headless = true;
-        else if (a == "--realtime")
-            o.realtime = true;
-        else if (a == "--debug-draw")
-            o.debugDraw = true;
-        else if (a == "--json")
-            o.json = true;
-        else if (a == "--bot")
-            o.bot = true;
-        else if (a == "--help" || a == "-h")
-            o.help = true;
-        else if (a == "--scene") {
-            const char* v = value("a scene name");
-            if (!v) return std::nullopt;
-            o.scene = v;
-        } else if (a == "--frames") {
-            if (!number(o.frames, 0)) return std::nullopt;
-        } else if (a == "--seed") {
-            if (!number(o.seed, 0)) return std::nullopt;
-            o.seedGiven = true;
-        } else if (a == "--matches") {
-            if (!number(n, 1)) return std::nullopt;
-            o.matches = static_cast<int>(n);
-        } else if (a == "--data-dir") {
-            const char* v = value("a directory");
-            if (!v) return std::nullopt;
-            o.dataDir = v;
-        } else if (a == "--screenshot") {
-            const char* v = value("a file name");
-            if (!v) return std::nullopt;
-            o.screenshot = v;
-        } else {
-            error = "unknown option: " + a;
+        std::string arg = argv[i];
+        if (arg == "-h") arg = "--help";
+        std::string name = arg, value;
+        bool inlineValue = false;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            inlineValue = true;
+        }
+        const Option* option = nullptr;
+        for (const Option& candidate : Table())
+            if (name == candidate.name) option = &candidate;
+        if (!option) {
+            error = "unknown option: " + arg;
             return std::nullopt;
         }
+        if (!option->value && inlineValue) {
+            error = name + " takes no value";
+            return std::nullopt;
+        }
+        if (option->value && !inlineValue) {
+            if (i + 1 >= argc) {
+                error = name + " needs a value: " + option->name + " " + option->value;
+                return std::nullopt;
+            }
+            value = argv[++i];
+        }
+        if (!option->apply(o, value, error)) return std::nullopt;
     }
     return o;
 }

@@ -5,7 +5,6 @@
 
 struct Options {
     bool headless = false;
-    bool realtime = false;  // headless at wall-clock pace instead of full speed
     std::string scene;      // --scene NAME
     long frames = -1;       // --frames N (-1: until the program ends by itself)
     long seed = 1;          // --seed N

@@ -46,9 +46,11 @@ void BM_FrameWithBehaviours(benchmark::State& state) {
     }
     world.Frame(1.f / 60);
     const auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) world.Frame(1.f / 60);
+    for (auto _ : state)
+        world.Frame(1.f / 60);
     const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("behaviours=%d ns_per_behaviour=%.1f\n", n, ns / (static_cast<double>(state.iterations()) * n));
+    std::printf("behaviours=%d ns_per_behaviour=%.1f\n", n,
+                ns / (static_cast<double>(state.iterations()) * n));
     benchmark::DoNotOptimize(resumed);
 }
 BENCHMARK(BM_FrameWithBehaviours)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -58,7 +60,8 @@ void BM_Instantiate40Objects100Components(benchmark::State& state) {
     World world;
     Object* root = Object::Create("root");
     std::vector<Object*> all{root};
-    for (int i = 1; i < 40; ++i) all.push_back(Object::Create("n" + std::to_string(i), all[(i - 1) / 3]));
+    for (int i = 1; i < 40; ++i)
+        all.push_back(Object::Create("n" + std::to_string(i), all[(i - 1) / 3]));
     for (int c = 0; c < 100; ++c) {
         auto* t = all[c % 40]->AddComponent<Ticker>();
         t->target = all[(c * 7) % 40];
@@ -78,4 +81,3 @@ void BM_Instantiate40Objects100Components(benchmark::State& state) {
 BENCHMARK(BM_Instantiate40Objects100Components)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-

@@ -18,8 +18,6 @@ function(brawl_layer name)
   target_include_directories(${name} PUBLIC "${inc}")
   if(EMSCRIPTEN)
     target_compile_definitions(${name} PUBLIC BRAWL_ASSETS_DIR="/assets") # packed into the page's data
-  else()
-    target_compile_definitions(${name} PUBLIC BRAWL_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets")
   endif()
   foreach(lower ${ARGN})
     target_link_libraries(${name} PUBLIC ${lower})

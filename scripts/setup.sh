@@ -6,7 +6,7 @@ packages=(
   libbullet-dev librecast-dev libsdl2-dev libepoxy-dev libstb-dev libglm-dev
   nlohmann-json3-dev libssl-dev libmbedtls-dev libfmt-dev libvorbis-dev sox libgtest-dev libgmock-dev
   libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri libglx-mesa0 xdotool fonts-dejavu-core
+  xvfb xauth libgl1-mesa-dri libglx-mesa0 xdotool fonts-dejavu-core clang-format
 )
 # `setup.sh --fuzz` adds what scripts/fuzz-savefile.sh needs (clang and its libFuzzer runtime).
 if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-dev); fi

@@ -1,13 +1,43 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test. BRAWL_SANITIZE=1 builds with ASan+UBSan.
+# Installs what is missing, checks the formatting, builds and runs every test, then runs each test
+# program twice more in random order (from an empty folder that must stay empty: tests write only
+# to temporary directories), then builds and runs the whole suite again with AddressSanitizer and
+# UndefinedBehaviorSanitizer. BRAWL_SANITIZE=0 leaves out the sanitized build, BRAWL_SANITIZE=only
+# runs only it. BRAWL_JOBS limits the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 bash scripts/setup.sh
-dir=build-test; san=OFF
-if [ "${BRAWL_SANITIZE:-0}" = "1" ]; then dir=build-asan; san=ON; fi
-bash scripts/build.sh "$dir" RelWithDebInfo -DBRAWL_SANITIZE=$san -DBRAWL_BENCH=OFF
-cd "$dir"
+bash scripts/check-format.sh
+jobs=${BRAWL_JOBS:-$(nproc)}
 # Screenshot tests need a display: run everything under a virtual X server.
 export LIBGL_ALWAYS_SOFTWARE=1
-export LSAN_OPTIONS="suppressions=$PWD/../scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-xvfb-run -a -s "-screen 0 1280x720x24" ctest --output-on-failure -j "$(nproc)" --timeout 600
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+xvfb() { xvfb-run -a -s "-screen 0 1280x720x24" "$@"; }
+
+suite() { # suite BUILD_DIR [cmake args...]: builds and runs every test
+  local dir=$1
+  shift
+  bash scripts/build.sh "$dir" RelWithDebInfo -DBRAWL_BENCH=OFF "$@"
+  (cd "$dir" && xvfb ctest --output-on-failure -j "$jobs" --timeout 900)
+}
+
+if [ "${BRAWL_SANITIZE:-1}" != "only" ]; then
+  suite build-test -DBRAWL_SANITIZE=OFF
+  # All the tests of a program in one process, in a random order, twice: a test that leans on what
+  # another left behind fails here.
+  empty=$(mktemp -d)
+  for t in engine vesk game; do
+    (cd "$empty" && xvfb "$root/build-test/tests/${t}_tests" --gtest_shuffle --gtest_repeat=2 --gtest_brief=1)
+  done
+  if [ -n "$(ls -A "$empty")" ]; then
+    echo "Tests wrote into the folder they ran from:"
+    ls -A "$empty"
+    exit 1
+  fi
+  rm -rf "$empty"
+fi
+if [ "${BRAWL_SANITIZE:-1}" != "0" ]; then
+  suite build-asan -DBRAWL_SANITIZE=ON
+fi
+echo "test.sh: all passed"

@@ -15,16 +15,22 @@ namespace {
 // Advances the mixer by each frame's real time when no sound device runs (headless, tests).
 struct AudioClock : WorldModule {
     AudioClock() {
-        // A game with a window plays through the sound device, opened with the first source.
-        static bool triedDevice = false;
-        if (!Application::isHeadless() && !triedDevice) {
-            triedDevice = true;
+        // A game with a window plays through the sound device, opened with the first source. The
+        // World that opened it closes it again, so the next World starts on the null output.
+        if (!Application::isHeadless() && !AudioSystem::Get().HasDevice()) {
             std::string error;
-            if (!AudioSystem::Get().OpenDevice(&error)) Log::Warning("No sound: " + error);
+            if (AudioSystem::Get().OpenDevice(&error))
+                openedDevice = true;
+            else
+                Log::Warning("No sound: " + error);
         }
         World* w = &World::current();
         w->AddHook(HookPhase::FrameEnd, 0, [w] { AudioSystem::Get().Update(w->time().unscaledDeltaTime); });
     }
+    ~AudioClock() override {
+        if (openedDevice) AudioSystem::Get().CloseDevice();
+    }
+    bool openedDevice = false;
 };
 
 AudioMixer& Mixer() {

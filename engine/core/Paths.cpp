@@ -3,20 +3,39 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace engine {
 namespace {
-std::string& Dir() {
-    static std::string d = [] {
-        if (const char* e = std::getenv("BRAWL_ASSETS_DIR"); e && *e) return std::string(e);
+bool IsAssetsDir(const std::filesystem::path& dir) {
+    std::error_code ec;
+    return std::filesystem::is_directory(dir / "scenes", ec) &&
+           std::filesystem::is_directory(dir / "resources", ec);
+}
+
+std::string FindAssetsDir() {
+    if (const char* e = std::getenv("BRAWL_ASSETS_DIR"); e && *e) return std::string(e);
+    // Next to the program: an installed tree keeps them in share/brawl/assets beside bin/, a build
+    // tree links them into its top folder (one or two levels above the programs).
+    const std::string exe = ExecutableDirectory();
+    if (!exe.empty()) {
+        const std::filesystem::path base(exe);
+        for (const std::filesystem::path& candidate :
+             {base / "assets", base / ".." / "assets", base / ".." / ".." / "assets",
+              base / ".." / "share" / "brawl" / "assets"})
+            if (IsAssetsDir(candidate)) return candidate.lexically_normal().string();
+    }
 #ifdef BRAWL_ASSETS_DIR
-        return std::string(BRAWL_ASSETS_DIR);
-#else
-        return std::string("assets");
+    // The browser build packs the assets at a fixed place in its virtual file system.
+    if (IsAssetsDir(BRAWL_ASSETS_DIR)) return BRAWL_ASSETS_DIR;
 #endif
-    }();
+    return "assets"; // the working directory's, as a last resort; a missing file names this path
+}
+
+std::string& Dir() {
+    static std::string d = FindAssetsDir();
     return d;
 }
 } // namespace

@@ -75,7 +75,9 @@ std::map<std::string, const ComponentType*>& Registry() {
 }
 } // namespace
 
-std::unique_ptr<Component> ComponentType::Create() const { return create_(); }
+std::unique_ptr<Component> ComponentType::Create() const {
+    return create_();
+}
 
 void ComponentType::Register(const ComponentType& type) {
     Registry()[type.name()] = &type;

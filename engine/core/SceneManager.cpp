@@ -1,5 +1,8 @@
 #include "engine/core/SceneManager.h"
 
+#include <filesystem>
+#include <set>
+
 #include <map>
 
 #include "engine/core/Log.h"
@@ -35,6 +38,21 @@ bool SceneManager::Exists(const std::string& name) {
     if (Builders().count(name)) return true;
     std::string text;
     return ReadTextFile(SceneFile(name), text);
+}
+
+std::vector<std::string> SceneManager::Names() {
+    std::set<std::string> names;
+    for (const auto& [name, build] : Builders())
+        names.insert(name);
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(AssetsDir() + "/scenes", ec)) {
+        const std::string file = e.path().filename().string();
+        if (e.path().extension() == ".json" && file != "build.json") {
+            const std::string name = e.path().stem().string();
+            if (ValidName(name)) names.insert(name);
+        }
+    }
+    return {names.begin(), names.end()};
 }
 
 std::vector<std::string> SceneManager::BuildList() {

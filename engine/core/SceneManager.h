@@ -18,6 +18,8 @@ public:
     /// in which case the current scene stays.
     static bool LoadSceneNow(const std::string& name, std::string* error = nullptr);
     static bool Exists(const std::string& name);
+    /// Every scene that Exists: the code-built ones and the JSON files under assets/scenes, sorted.
+    static std::vector<std::string> Names();
     static Scene& GetActiveScene();
     /// `build` creates the scene's objects with Object::Create.
     static void RegisterBuilder(const std::string& name, std::function<void()> build);

@@ -376,40 +376,58 @@ bool Time::inFixedTimeStep() {
 // --- Application --------------------------------------------------------------------------------
 
 namespace {
-int gTargetFrameRate = -1;
-std::string gDataPath = ".";
-int gScreenW = 1280, gScreenH = 720;
-bool gHeadless = true;
-bool gQuitRequested = false;
+// The application's settings. The program sets them before any World exists (the launch
+// settings); each World starts with a copy of those and keeps its own changes, so a World never
+// sees what an earlier World changed.
+struct AppSettings {
+    int targetFrameRate = -1;
+    std::string dataPath = ".";
+    int screenW = 1280, screenH = 720;
+    bool headless = true;
+};
+AppSettings& Launch() { // a function's static: set-up code may run before other statics
+    static AppSettings settings;
+    return settings;
+}
+std::atomic<bool> gQuitRequested{false}; // set from signal handlers too
+
+struct AppState : WorldModule {
+    AppSettings settings = Launch();
+};
+
+AppSettings& App() {
+    if (World* w = World::currentOrNull()) return w->module<AppState>().settings;
+    return Launch();
+}
 } // namespace
 
 int Application::targetFrameRate() {
-    return gTargetFrameRate;
+    return App().targetFrameRate;
 }
 void Application::SetTargetFrameRate(int fps) {
-    gTargetFrameRate = fps;
+    App().targetFrameRate = fps;
 }
 const std::string& Application::PersistentDataPath() {
-    return gDataPath;
+    return App().dataPath;
 }
 void Application::SetPersistentDataPath(std::string p) {
-    gDataPath = std::move(p);
+    App().dataPath = std::move(p);
 }
 int Application::screenWidth() {
-    return gScreenW;
+    return App().screenW;
 }
 int Application::screenHeight() {
-    return gScreenH;
+    return App().screenH;
 }
 void Application::SetScreenSize(int w, int h) {
-    gScreenW = w;
-    gScreenH = h;
+    App().screenW = w;
+    App().screenH = h;
 }
 bool Application::isHeadless() {
-    return gHeadless;
+    return App().headless;
 }
 void Application::SetHeadless(bool h) {
-    gHeadless = h;
+    App().headless = h;
 }
 namespace {
 bool gFullScreen = false;

@@ -53,7 +53,9 @@ Quat LookRotation(const Vec3& forwardIn, const Vec3& upIn) {
     return glm::normalize(glm::quat_cast(m));
 }
 
-Quat AngleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(degrees * Deg2Rad, glm::normalize(axis)); }
+Quat AngleAxis(float degrees, const Vec3& axis) {
+    return glm::angleAxis(degrees * Deg2Rad, glm::normalize(axis));
+}
 
 Quat Slerp(const Quat& a, const Quat& b, float t) {
     t = Clamp01(t);
@@ -62,9 +64,15 @@ Quat Slerp(const Quat& a, const Quat& b, float t) {
     return glm::normalize(glm::slerp(a, bb, t));
 }
 
-Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * Clamp01(t); }
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+float Clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 float Angle(const Quat& a, const Quat& b) {
     const float d = std::min(std::abs(glm::dot(a, b)), 1.f);
@@ -76,6 +84,8 @@ Vec3 Normalized(const Vec3& v) {
     return l > 1e-5f ? v / l : Vec3(0);
 }
 
-float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
+float Distance(const Vec3& a, const Vec3& b) {
+    return glm::length(a - b);
+}
 
 } // namespace engine::math

@@ -36,13 +36,21 @@ namespace math {
 inline constexpr float Deg2Rad = 0.017453292f;
 inline constexpr float Rad2Deg = 57.29578f;
 
-inline Vec3 Forward() { return {0, 0, 1}; }
-inline Vec3 Up() { return {0, 1, 0}; }
-inline Vec3 Right() { return {1, 0, 0}; }
+inline Vec3 Forward() {
+    return {0, 0, 1};
+}
+inline Vec3 Up() {
+    return {0, 1, 0};
+}
+inline Vec3 Right() {
+    return {1, 0, 0};
+}
 
 /// Rotation from Euler angles in degrees, applied Z, then X, then Y.
 Quat Euler(const Vec3& degrees);
-inline Quat Euler(float x, float y, float z) { return Euler(Vec3(x, y, z)); }
+inline Quat Euler(float x, float y, float z) {
+    return Euler(Vec3(x, y, z));
+}
 /// Euler angles in degrees (each in [0, 360)) of a rotation, inverse of Euler().
 Vec3 EulerAngles(const Quat& q);
 /// Rotation whose forward axis points along `forward` and whose up axis is as close to `up` as possible.
@@ -56,7 +64,9 @@ float Clamp01(float v);
 float Angle(const Quat& a, const Quat& b); // degrees between two rotations
 Vec3 Normalized(const Vec3& v);            // zero vector stays zero
 float Distance(const Vec3& a, const Vec3& b);
-inline Quat Identity() { return Quat(1, 0, 0, 0); }
+inline Quat Identity() {
+    return Quat(1, 0, 0, 0);
+}
 
 } // namespace math
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -19,9 +20,21 @@ struct Settings {
     Settings() { matrix.fill(AllLayers); }
 };
 
+// The settings belong to the World: every World starts with the defaults. Without a World (tools,
+// set-up code) one set of settings stands in.
+struct PhysicsSettings : WorldModule {
+    Settings settings;
+    bool queriesHitTriggers = true;
+};
+
+PhysicsSettings& Current() {
+    if (World* w = World::currentOrNull()) return w->module<PhysicsSettings>();
+    static PhysicsSettings standalone;
+    return standalone;
+}
+
 Settings& S() {
-    static Settings s;
-    return s;
+    return Current().settings;
 }
 
 RaycastHit ToHit(PhysicsSystem& sys, const ShapeHit& h) {
@@ -54,7 +67,13 @@ QueryScratch& Scratch() {
 
 } // namespace
 
-bool Physics::queriesHitTriggers = true;
+bool Physics::queriesHitTriggers() {
+    return Current().queriesHitTriggers;
+}
+
+void Physics::SetQueriesHitTriggers(bool hit) {
+    Current().queriesHitTriggers = hit;
+}
 
 Transform* RaycastHit::transform() const {
     if (rigidbody) return &rigidbody->transform();
@@ -100,7 +119,7 @@ void Physics::ResetSettings() {
     uint64_t v = S().version;
     S() = Settings();
     S().version = v + 1;
-    queriesHitTriggers = true;
+    Current().queriesHitTriggers = true;
 }
 
 uint64_t Physics::settingsVersion() {
@@ -111,7 +130,7 @@ std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direc
                                            LayerMask layerMask) {
     PhysicsSystem& sys = PhysicsSystem::Get();
     sys.SyncForQuery();
-    auto hit = sys.world().Raycast(origin, direction, maxDistance, layerMask, queriesHitTriggers);
+    auto hit = sys.world().Raycast(origin, direction, maxDistance, layerMask, queriesHitTriggers());
     if (!hit) return std::nullopt;
     return ToHit(sys, *hit);
 }
@@ -121,7 +140,7 @@ std::optional<RaycastHit> Physics::RaycastIf(const Vec3& origin, const Vec3& dir
                                              const std::function<bool(const Collider&)>& keep) {
     PhysicsSystem& sys = PhysicsSystem::Get();
     sys.SyncForQuery();
-    auto hit = sys.world().RaycastIf(origin, direction, maxDistance, layerMask, queriesHitTriggers,
+    auto hit = sys.world().RaycastIf(origin, direction, maxDistance, layerMask, queriesHitTriggers(),
                                      [&](const PhysicsShape* s) {
                                          const Collider* c = sys.ColliderOf(s);
                                          return c && keep(*c);
@@ -155,7 +174,7 @@ int Physics::SphereCastNonAlloc(const Vec3& origin, float radius, const Vec3& di
     PhysicsSystem& sys = PhysicsSystem::Get();
     sys.SyncForQuery();
     std::vector<ShapeHit>& hits = Scratch().hits;
-    sys.world().SphereCastAll(origin, radius, direction, maxDistance, layerMask, queriesHitTriggers, hits);
+    sys.world().SphereCastAll(origin, radius, direction, maxDistance, layerMask, queriesHitTriggers(), hits);
     results.clear();
     results.reserve(hits.size());
     for (const auto& h : hits)
@@ -168,7 +187,7 @@ int Physics::OverlapSphereNonAlloc(const Vec3& center, float radius, std::vector
     PhysicsSystem& sys = PhysicsSystem::Get();
     sys.SyncForQuery();
     std::vector<PhysicsShape*>& shapes = Scratch().shapes;
-    sys.world().OverlapSphere(center, radius, layerMask, queriesHitTriggers, shapes);
+    sys.world().OverlapSphere(center, radius, layerMask, queriesHitTriggers(), shapes);
     ToColliders(sys, shapes, results);
     return static_cast<int>(results.size());
 }
@@ -178,7 +197,7 @@ int Physics::OverlapBoxNonAlloc(const Vec3& center, const Vec3& halfExtents, std
     PhysicsSystem& sys = PhysicsSystem::Get();
     sys.SyncForQuery();
     std::vector<PhysicsShape*>& shapes = Scratch().shapes;
-    sys.world().OverlapBox(center, halfExtents, orientation, layerMask, queriesHitTriggers, shapes);
+    sys.world().OverlapBox(center, halfExtents, orientation, layerMask, queriesHitTriggers(), shapes);
     ToColliders(sys, shapes, results);
     return static_cast<int>(results.size());
 }

@@ -6,7 +6,7 @@
 //  - SphereCastAll: colliders that overlap the sphere at the origin first (distance 0, point
 //    (0, 0, 0), normal = -direction), then the others by distance, ties by creation order.
 //  - OverlapSphere, OverlapBox: each collider once, in creation order.
-// Whether trigger colliders are seen follows Physics::queriesHitTriggers, for every query.
+// Whether trigger colliders are seen follows Physics::queriesHitTriggers(), for every query.
 #include "engine/math/Math.h"
 #include "engine/physics/PhysicsTypes.h"
 
@@ -37,8 +37,10 @@ inline constexpr LayerMask DefaultRaycastLayers = ~(1u << 2);
 
 class Physics {
 public:
-    /// Whether queries report trigger colliders (project setting, default true).
-    static bool queriesHitTriggers;
+    /// Whether queries see trigger colliders (default true). Like every setting here it belongs to
+    /// the current World: a new World starts with the defaults.
+    static bool queriesHitTriggers();
+    static void SetQueriesHitTriggers(bool hit);
 
     static Vec3 gravity();
     static void SetGravity(const Vec3& g);

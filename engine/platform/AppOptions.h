@@ -25,7 +25,8 @@ struct AppOptions {
 /// Runs the game in a window until it is closed: the main loop at the target frame rate,
 /// pause notifications while the window is minimised, the quit notification on close.
 /// F11 or Alt+Enter toggles fullscreen, F12 saves a screenshot into the data directory.
-/// Returns the process exit code (0; 1 if no window or GL context; 2 if `start` failed).
+/// Returns the process exit code (0; 1 if no window or GL context; 2 if there is no display to open
+/// a window on, or `start` failed).
 int RunWindowed(const AppOptions& options);
 
 /// Renders `frames` frames offscreen (under X or without a display through SDL's offscreen

@@ -1,5 +1,7 @@
 #include "engine/platform/DataDirectory.h"
 
+#include "engine/core/Paths.h"
+
 #include <SDL.h>
 
 #ifdef __EMSCRIPTEN__
@@ -31,6 +33,14 @@ bool Writable(const fs::path& dir) {
     return true;
 }
 } // namespace
+
+std::string ExecutableDirectory() {
+    char* base = SDL_GetBasePath();
+    if (!base) return {};
+    std::string dir = base;
+    SDL_free(base);
+    return dir;
+}
 
 std::string ResolveDataDirectory(const std::string& overrideDir, std::string* error) {
     std::string dir;

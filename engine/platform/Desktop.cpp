@@ -31,15 +31,21 @@ void SetScreenSizes(int w, int h) {
 
 namespace {
 
-bool SetUpDataDirectory(const AppOptions& o) {
+/// The data directory of the run, checked before anything starts; empty (after a message) when
+/// it cannot be had.
+std::string DataDirectoryOf(const AppOptions& o) {
     std::string err;
     const std::string dir = ResolveDataDirectory(o.dataDir, &err);
-    if (dir.empty()) {
-        std::fprintf(stderr, "brawl: %s\n", err.c_str());
-        return false;
-    }
-    Application::SetPersistentDataPath(dir);
-    return true;
+    if (dir.empty()) std::fprintf(stderr, "brawl: %s\n", err.c_str());
+    return dir;
+}
+
+/// The run's settings go to its World (made by WorldScope or the caller's), never to the launch
+/// settings that later Worlds start from.
+void ApplySettings(const std::string& dataDir, int w, int h) {
+    Application::SetPersistentDataPath(dataDir);
+    Application::SetHeadless(false);
+    SetScreenSizes(w, h);
 }
 
 // Owns the World for the run unless the caller already made one.
@@ -75,10 +81,23 @@ float FrameSeconds(float requested) {
 } // namespace
 
 int RunWindowed(const AppOptions& o) {
-    if (!SetUpDataDirectory(o)) return 1;
+    const std::string dataDir = DataDirectoryOf(o);
+    if (dataDir.empty()) return 1;
+    // Without a display SDL falls back to drivers that draw nowhere: the game would run unseen for
+    // ever. Stop at once and say what to do instead.
+    constexpr const char* noDisplay =
+        "brawl: no display to open a window on (%s); use --headless for bot matches or --screenshot FILE "
+        "for a picture\n";
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "brawl: cannot start SDL: %s\n", SDL_GetError());
-        return 1;
+        std::fprintf(stderr, noDisplay, SDL_GetError());
+        return 2;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev" ||
+        SDL_GetNumVideoDisplays() < 1) {
+        std::fprintf(stderr, noDisplay, ("video driver \"" + driver + "\"").c_str());
+        SDL_Quit();
+        return 2;
     }
     std::string err;
     auto window = Window::Open(o.title, o.width, o.height, o.fullscreen, &err);
@@ -96,14 +115,13 @@ int RunWindowed(const AppOptions& o) {
     }
     int w = 0, h = 0;
     window->DrawableSize(w, h);
-    Application::SetHeadless(false);
-    SetScreenSizes(w, h);
-    Application::SetFullScreen(o.fullscreen);
     int exitCode = 0;
     {
         FrameRenderer renderer(std::move(backend));
         FrameRenderer::SetActive(&renderer);
         WorldScope scope;
+        ApplySettings(dataDir, w, h);
+        Application::SetFullScreen(o.fullscreen);
         SdlInput::OpenControllers();
         if (!Start(o)) {
             exitCode = 2;
@@ -176,7 +194,8 @@ int RunScreenshot(const AppOptions& o) {
         std::fprintf(stderr, "brawl: no screenshot file given\n");
         return 1;
     }
-    if (!SetUpDataDirectory(o)) return 1;
+    const std::string dataDir = DataDirectoryOf(o);
+    if (dataDir.empty()) return 1;
     // Leave SDL running if someone else started it (tests, a host program).
     const bool hadVideo = SDL_WasInit(SDL_INIT_VIDEO) != 0;
     std::string err;
@@ -186,14 +205,13 @@ int RunScreenshot(const AppOptions& o) {
         if (!hadVideo) SDL_Quit();
         return 1;
     }
-    Application::SetHeadless(false);
-    SetScreenSizes(o.width, o.height);
     int exitCode = 0;
     {
         FrameRenderer renderer(std::move(backend));
         renderer.drawOnlyScreenshots = true; // only the last frame is looked at
         FrameRenderer::SetActive(&renderer);
         WorldScope scope;
+        ApplySettings(dataDir, o.width, o.height);
         if (!Start(o)) {
             exitCode = 2;
         } else {

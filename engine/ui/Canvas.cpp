@@ -15,7 +15,12 @@ ENGINE_DEFINE_COMPONENT_NAMED(engine::ui::Canvas, "Canvas")
 
 namespace engine::ui {
 namespace {
+// The screen size belongs to the World (every World starts at 1280 x 720).
+struct CanvasScreen : WorldModule {
+    Vec2 size{1280, 720};
+};
 Vec2& Screen() {
+    if (World* w = World::currentOrNull()) return w->module<CanvasScreen>().size;
     static Vec2 size{1280, 720};
     return size;
 }

@@ -1,5 +1,7 @@
 #include "engine/ui/Font.h"
 
+#include "engine/core/Paths.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -50,7 +52,7 @@ std::shared_ptr<Font> Font::Load(const std::string& path, std::string* error) {
 std::shared_ptr<Font> Font::Default() {
     static std::shared_ptr<Font> font = [] {
         std::string error;
-        auto f = Load(std::string(BRAWL_ASSETS_DIR) + "/fonts/DejaVuSans.ttf", &error);
+        auto f = Load(AssetsDir() + "/fonts/DejaVuSans.ttf", &error);
         if (!f) std::fprintf(stderr, "UI font unavailable: %s\n", error.c_str());
         return f;
     }();

@@ -11,6 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "game/control/InputManager.h"
 #include "game/fighters/Interactive.h"
 #include "game/fighters/PlayerInteractive.h"
 #include "game/match/GameManager.h"
@@ -67,6 +68,21 @@ MatchResult Collect(double gameSeconds, long frames, int balanceAtStart, int col
     return r;
 }
 
+/// The match systems the loaded scene lacks, by name ("" when it has them all).
+std::string MissingMatchSystems() {
+    std::string missing;
+    auto need = [&](bool present, const char* what) {
+        if (!present) missing += (missing.empty() ? "" : ", ") + std::string(what);
+    };
+    engine::World& world = engine::World::current();
+    need(GameManager::instance != nullptr, "GameManager");
+    need(UI::instance != nullptr, "UI");
+    need(MatchManager::instance != nullptr, "MatchManager");
+    need(!world.FindObjectsOfType<InputManager>().empty(), "InputManager");
+    need(!world.FindObjectsOfType<PlayerInteractive>().empty(), "a player's fighter");
+    return missing;
+}
+
 } // namespace
 
 bool MatchRunner::PlayLoop(const std::string& startScene, int rounds,
@@ -83,6 +99,7 @@ bool MatchRunner::PlayLoop(const std::string& startScene, int rounds,
     int adsAtLastResult = engine::ads::TestAdNetwork::fullScreenShown();
     bool recorded = false;
     while (played < rounds) {
+        if (engine::Application::quitRequested()) return true; // a signal: the caller saves and stops
         world.Frame(FrameSeconds());
         ++frames;
         if (onFrame) onFrame();
@@ -90,6 +107,12 @@ bool MatchRunner::PlayLoop(const std::string& startScene, int rounds,
         if (ui && seen.get() != ui) {
             // A new match scene: its shop has just opened.
             seen = ui;
+            if (const std::string missing = MissingMatchSystems(); !missing.empty()) {
+                // It would run until the guard and pass for a timeout.
+                engine::Log::Error("scene \"" + engine::SceneManager::GetActiveScene().name() +
+                                   "\" is not a match scene: it has no " + missing);
+                return false;
+            }
             sceneTime = engine::Time::time();
             sceneRealTime = engine::Time::realtimeSinceStartup();
             frames = 1;

@@ -171,7 +171,7 @@ TEST_F(PhysicsComponentsTest, QueriesFollowTheLayerMaskAndTheTriggerSetting) {
     EXPECT_EQ(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 10)->collider, zoneCol);
     EXPECT_EQ(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 10, 1u << 9)->collider, fighterCol);
     EXPECT_EQ(Physics::OverlapSphere({0, 1.5f, 3}, 1.2f), (std::vector<Collider*>{zoneCol, fighterCol}));
-    Physics::queriesHitTriggers = false;
+    Physics::SetQueriesHitTriggers(false);
     EXPECT_EQ(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 10)->collider, fighterCol);
     EXPECT_EQ(Physics::OverlapSphere({0, 1.5f, 3}, 1.2f), (std::vector<Collider*>{fighterCol}));
     auto hits = Physics::SphereCastAll({0, 1, 0}, 0.1f, {0, 0, 1}, 10, ~(1u << 2));
@@ -233,7 +233,7 @@ TEST_F(PhysicsComponentsTest, RaycastIfGivesTheNearestHitOnlyWhenItsColliderIsKe
     ASSERT_TRUE(pitHit);
     EXPECT_EQ(pitHit->collider, pitCol);
     pitCol->SetIsTrigger(true);
-    Physics::queriesHitTriggers = false;
+    Physics::SetQueriesHitTriggers(false);
     EXPECT_FALSE(Physics::RaycastIf({0, 1, 0}, {0, 0, 1}, 10, ~(1u << 3), finish));
 }
 

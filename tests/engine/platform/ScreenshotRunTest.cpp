@@ -54,7 +54,11 @@ bool BuildScene(std::string*) {
 
 TEST(ScreenshotRun, WritesTheLastFrameOfTheSceneAsAPng) {
     ShotRun run;
-    run.options.start = BuildScene;
+    std::string dataPath; // as the run's World sees it; the run leaves no setting behind
+    run.options.start = [&](std::string* e) {
+        dataPath = Application::PersistentDataPath();
+        return BuildScene(e);
+    };
     ASSERT_EQ(RunScreenshot(run.options), 0);
     ImageData img;
     std::string err;
@@ -67,7 +71,8 @@ TEST(ScreenshotRun, WritesTheLastFrameOfTheSceneAsAPng) {
     EXPECT_LT(px(101, 60)[2], 50);
     EXPECT_GT(px(40, 60)[2], 200);
     EXPECT_LT(px(40, 60)[0], 50);
-    EXPECT_EQ(Application::PersistentDataPath(), run.options.dataDir + "/");
+    EXPECT_EQ(dataPath, run.options.dataDir + "/");
+    EXPECT_NE(Application::PersistentDataPath(), run.options.dataDir + "/");
 }
 
 TEST(ScreenshotRun, FailuresHaveTheirExitCodesAndWriteNothing) {

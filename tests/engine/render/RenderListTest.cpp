@@ -1,4 +1,5 @@
 #include "engine/render/RenderList.h"
+#include "engine/core/World.h"
 #include "engine/render/FrameRenderer.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -96,6 +97,7 @@ TEST(RenderList, SkipsItemsWithoutGeometry) {
 // The null renderer runs the same culling and counting as a real one and clears the frame's
 // batches, so headless runs do not pile up quads.
 TEST(FrameRenderer, NullBackendCountsTheFrameAndClearsItsBatches) {
+    World world; // a frame's batches belong to a World: a fresh one starts them empty
     FrameRenderer r(CreateNullBackend());
     Items s;
     s.Add(s.solid.get(), {0, 0, 0});

@@ -48,16 +48,21 @@ TEST_F(HazardMatchTest, OnEveryArenaThePropsStrikeAfterTheirDelayAndTheSurfacesT
             EXPECT_TRUE(p.result.outcome == "won" || p.result.outcome == "lost") << p.result.outcome;
             EXPECT_LE(p.props, 1) << "a spawner makes at most one prop";
             EXPECT_LE(p.events.hazardKnockdowns, p.events.knockdowns);
-            if (p.events.earliestHazardHitAge)
+            if (p.events.earliestHazardHitAge) {
                 EXPECT_GE(*p.events.earliestHazardHitAge, 2.0) << "nobody is struck in a prop's first 2 s";
-            if (!a.surface) EXPECT_EQ(p.events.splashes, 0) << "no surface on this arena";
+            }
+            if (!a.surface) {
+                EXPECT_EQ(p.events.splashes, 0) << "no surface on this arena";
+            }
             hazardHits += p.events.hazardKnockdowns;
             splashes += p.events.splashes;
             props += p.props;
         }
         EXPECT_GT(props, 0) << "the spawner puts a rock or a wheel in the arena";
         EXPECT_GT(hazardHits, 0) << "and it knocks fighters down";
-        if (a.surface) EXPECT_GT(splashes, 0) << "fallen fighters splash on the surface below";
+        if (a.surface) {
+            EXPECT_GT(splashes, 0) << "fallen fighters splash on the surface below";
+        }
     }
 }
 

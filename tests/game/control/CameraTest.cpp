@@ -4,9 +4,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
-#include "game/control/ScreenFit.h"
 #include "game/control/CameraController.h"
 #include "game/control/Player.h"
+#include "game/control/ScreenFit.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;

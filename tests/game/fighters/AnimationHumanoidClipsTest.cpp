@@ -1,6 +1,7 @@
 // The humanoid's controller asset, played on its own: the states the game's parameters select and
 // the events its attack clips send.
 #include "engine/anim/AnimatorPlayback.h"
+#include "engine/core/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ using namespace engine;
 namespace {
 
 std::shared_ptr<const AnimatorController> Humanoid() {
-    return AnimatorController::Load(std::string(BRAWL_ASSETS_DIR) + "/animation/Humanoid.controller.json");
+    return AnimatorController::Load(engine::AssetsDir() + "/animation/Humanoid.controller.json");
 }
 
 // Runs the playback at 60 frames per second for `seconds`, collecting event names.

@@ -99,8 +99,12 @@ TEST_F(GameLoopTest, APinnedArenaKeepsEveryRoundThereAndAnUnpinnedLoopNeverRepea
             MatchRunner::PlayLoop("Start", 3, [&](const MatchResult& r) { scenes.push_back(r.scene); }));
         ASSERT_EQ(scenes.size(), 3u);
         for (size_t i = 0; i < scenes.size(); ++i) {
-            if (!pinned.empty()) EXPECT_EQ(scenes[i], pinned);
-            if (pinned.empty() && i > 0) EXPECT_NE(scenes[i], scenes[i - 1]);
+            if (!pinned.empty()) {
+                EXPECT_EQ(scenes[i], pinned);
+            }
+            if (pinned.empty() && i > 0) {
+                EXPECT_NE(scenes[i], scenes[i - 1]);
+            }
         }
     }
     UI::pinnedScene.clear();

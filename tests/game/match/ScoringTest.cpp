@@ -218,7 +218,9 @@ TEST_F(ScoringTest, MoveNextLoadsAnotherArenaEveryTimeAndTheButtonsCallIt) {
         const std::string now = SceneManager::GetActiveScene().name();
         EXPECT_NE(UI::lastLevel, before);
         EXPECT_EQ(now, "Game_" + std::to_string(UI::lastLevel));
-        if (i > 0) EXPECT_NE(now, previous);
+        if (i > 0) {
+            EXPECT_NE(now, previous);
+        }
         previous = now;
         seen.insert(now);
     }
