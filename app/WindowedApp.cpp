@@ -5,9 +5,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/AppOptions.h"
-#include "game/shop/ShopManagerData.h"
 #include "game/match/ScreenBot.h"
 #include "game/match/UI.h"
+#include "game/shop/ShopManagerData.h"
 #include "vesk/debug/GizmosSimulator.h"
 
 namespace {
