@@ -213,6 +213,9 @@ try {
   try { if (client) await client.close(); } catch {}
   browser.kill('SIGKILL');
   await new Promise((r) => { if (browser.exitCode !== null) r(); else browser.once('exit', r); setTimeout(r, 5000); });
-  rmSync(profile, { recursive: true, force: true });
+  // Chromium's helper processes may still be writing into the profile for a moment after the
+  // browser itself is gone: retry, and never let the clean-up decide the test.
+  try { rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 }); }
+  catch (e) { log(`could not remove the browser profile ${profile}: ${e.message}`); }
 }
 process.exit(ok ? 0 : 1);
