@@ -129,7 +129,15 @@ bool MatchRunner::PlayLoop(const std::string& startScene, int rounds,
             }
             continue;
         }
-        if (recorded) continue;
+        if (recorded) {
+            // Waiting for the next arena: a screen that never lets go would otherwise loop for ever.
+            if (realInScene > 2 * timeoutSeconds + 60) {
+                engine::Log::Error("MatchRunner: no next arena after the result of '" +
+                                   engine::SceneManager::GetActiveScene().name() + "'");
+                return false;
+            }
+            continue;
+        }
         const double gameSeconds = engine::Time::time() - sceneTime;
         const bool timedOut = gameSeconds >= timeoutSeconds;
         if (!ui->isFinished() && !timedOut) {

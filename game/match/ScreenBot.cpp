@@ -58,15 +58,6 @@ bool ScreenBot::Click(ui::Button* button) {
 void ScreenBot::Shop() {
     ShopManager* shop = ShopManager::instance.get();
     auto& record = ShopManager::Data::instance();
-    // A full-screen ad covers everything: a watched video or a finished countdown is closed (a
-    // headless run's ads close themselves).
-    if (engine::ads::TestAdNetwork::isShowing()) {
-        if (engine::ads::TestAdNetwork::secondsLeft() <= 0)
-            if (Object* card = engine::ads::TestAdNetwork::card())
-                for (auto* b : card->GetComponentsInChildren<ui::Button>())
-                    if (Click(b)) return;
-        return;
-    }
     // The reward: collect it.
     if (DialogCollect::instance && DialogCollect::instance->isShown()) {
         Click(DialogCollect::instance->callbackBtn.get());
@@ -126,6 +117,16 @@ void ScreenBot::Update() {
     if (releasePending_) {
         input_->ReleaseMouse(0, releaseAt_);
         releasePending_ = false;
+        return;
+    }
+    // A full-screen ad covers every screen (the shop, the fight, the result screen): a watched
+    // video or a finished countdown is closed, as a person would (a headless run's ads close
+    // themselves).
+    if (engine::ads::TestAdNetwork::isShowing()) {
+        if (engine::ads::TestAdNetwork::secondsLeft() <= 0)
+            if (Object* card = engine::ads::TestAdNetwork::card())
+                for (auto* b : card->GetComponentsInChildren<ui::Button>())
+                    if (Click(b)) return;
         return;
     }
     // The policy screen: a scene without the match HUD.
