@@ -27,9 +27,7 @@ if [ "${BRAWL_SANITIZE:-1}" != "only" ]; then
   # All the tests of a program in one process, in a random order, twice: a test that leans on what
   # another left behind fails here.
   empty=$(mktemp -d)
-  for t in engine vesk game; do
-    (cd "$empty" && xvfb "$root/build-test/tests/${t}_tests" --gtest_shuffle --gtest_repeat=2 --gtest_brief=1)
-  done
+  xvfb bash scripts/shuffled-tests.sh "$root/build-test" "$empty" "$jobs"
   if [ -n "$(ls -A "$empty")" ]; then
     echo "Tests wrote into the folder they ran from:"
     ls -A "$empty"
