@@ -405,11 +405,15 @@ def game1():
     player = (0, 0.05, -4.6)
     systems(s, (0, 12, -13.6), (45, 0, 0))
     floor(s, "Floor", 0, 0, 17, 17)
-    # The ramps hug the outer edge, clear of the start points in front of the terraces.
-    floor(s, "TerraceWest", -5.25 * k, 4.5 * k, 3.5 * k, 5 * k, top=0.6, thickness=1.6, material="Stone")
-    ramp(s, "RampWest", -5.85 * k, -0.4 * k, 2.0 * k, 0.0, 0.6, 2.3 * k)
-    floor(s, "TerraceEast", 5.25 * k, -4.5 * k, 3.5 * k, 5 * k, top=0.6, thickness=1.6, material="Stone")
-    ramp(s, "RampEast", 5.85 * k, 0.4 * k, -2.0 * k, 0.0, 0.6, 2.3 * k)
+    # The ramps hug the outer edge, clear of the start points in front of the terraces. Terraces
+    # and ramps stand flush with the floor's edge: a strip between a wall and the drop is a place
+    # a fighter can be trapped in for the rest of the match.
+    tx = 17 / 2 - 3.5 * k / 2
+    rx = tx + (5.85 - 5.25) * k
+    floor(s, "TerraceWest", -tx, 4.5 * k, 3.5 * k, 5 * k, top=0.6, thickness=1.6, material="Stone")
+    ramp(s, "RampWest", -rx, -0.4 * k, 2.0 * k, 0.0, 0.6, 2.3 * k)
+    floor(s, "TerraceEast", tx, -4.5 * k, 3.5 * k, 5 * k, top=0.6, thickness=1.6, material="Stone")
+    ramp(s, "RampEast", rx, 0.4 * k, -2.0 * k, 0.0, 0.6, 2.3 * k)
     kill_zone(s)
     zones(
         s,
