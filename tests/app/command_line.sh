@@ -102,8 +102,13 @@ fi
 [ -n "$fresh" ] && rm -rf "$fresh"
 
 # SIGINT and SIGTERM in the middle of a run: the coins of the matches played are saved.
+# Every character is owned beforehand, so the bot never spends: the balance only grows, and the
+# saved coins can be held against the last balance printed.
 for sig in INT TERM; do
   dir="$work/sig-$sig"
+  "$brawl" --headless --scene Game_0 --seed 1 --matches 1 --data-dir "$dir" >/dev/null 2>&1 # makes the cipher settings
+  echo '{"selectedCharacter":0,"unlockedCharacters":[0,1,2,3,4,5,6,7],"_currency":0}' |
+    "$savefile" write "$dir/(ShopManager+Data).ea" >/dev/null
   "$brawl" --headless --seed 3 --matches 100000 --data-dir "$dir" >"$work/out-$sig" 2>&1 &
   pid=$!
   for _ in $(seq 1 600); do # until a match has paid coins
