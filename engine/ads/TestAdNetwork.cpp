@@ -1,5 +1,7 @@
 #include "engine/ads/TestAdNetwork.h"
 
+#include "engine/ui/UiBuild.h"
+
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -125,36 +127,12 @@ const char* SizeName(AdSize size) {
     return "SMART_BANNER";
 }
 
-ui::RectTransform* Place(Object* o, Vec2 anchor, Vec2 position, Vec2 size) {
-    auto* rt = o->AddComponent<ui::RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->pivot = anchor;
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
-    return rt;
-}
-
-ui::Text* Label(Object* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
-                const std::string& s, int fontSize, Color color,
-                ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
-    Object* o = Object::Create(name, parent);
-    Place(o, anchor, pos, size);
-    auto* t = o->AddComponent<ui::Text>();
-    t->text = s;
-    t->fontSize = fontSize;
-    t->color = color;
-    t->alignment = align;
-    return t;
-}
+using ui::build::Label;
+using ui::build::Place;
 
 Object* OverlayCanvas(const std::string& name, int order) {
-    Object* o = Object::Create(name);
+    Object* o = ui::build::Canvas(name, order);
     Object::DontDestroyOnLoad(o);
-    auto* c = o->AddComponent<ui::Canvas>();
-    c->sortingOrder = order;
-    c->referenceResolution = {1920, 1080};
-    c->matchWidthOrHeight = 0.5f;
-    o->AddComponent<ui::RectTransform>()->Stretch();
     return o;
 }
 

@@ -11,26 +11,6 @@ namespace uikit {
 
 using namespace engine;
 
-Object* Canvas(const std::string& name, int order, Object* parent) {
-    Object* o = Object::Create(name, parent);
-    auto* c = o->AddComponent<ui::Canvas>();
-    c->sortingOrder = order;
-    c->referenceResolution = {1920, 1080};
-    c->matchWidthOrHeight = 0.5f;
-    o->AddComponent<ui::RectTransform>()->Stretch();
-    return o;
-}
-
-ui::RectTransform* Place(Object* o, Vec2 anchor, Vec2 pos, Vec2 size) {
-    auto* rt = o->GetComponent<ui::RectTransform>();
-    if (!rt) rt = o->AddComponent<ui::RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->pivot = anchor;
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    return rt;
-}
-
 Object* Backdrop(Object* parent, const Color& color) {
     Object* o = Object::Create("Backdrop", parent);
     o->AddComponent<ui::RectTransform>()->Stretch();
@@ -43,18 +23,6 @@ Object* Panel(Object* parent, const std::string& name, Vec2 anchor, Vec2 pos, Ve
     Place(o, anchor, pos, size);
     o->AddComponent<ui::Image>()->color = color;
     return o;
-}
-
-ui::Text* Label(Object* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
-                const std::string& text, int fontSize, const Color& color, ui::TextAnchor align) {
-    Object* o = Object::Create(name, parent);
-    Place(o, anchor, pos, size);
-    auto* t = o->AddComponent<ui::Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->color = color;
-    t->alignment = align;
-    return t;
 }
 
 ui::Button* Button(Object* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,

@@ -3,6 +3,7 @@
 // panels, labels and buttons placed by anchor in canvas units.
 #include "engine/math/Math.h"
 #include "engine/ui/TextAnchor.h"
+#include "engine/ui/UiBuild.h"
 
 #include <string>
 
@@ -18,18 +19,14 @@ class Image;
 
 namespace uikit {
 
-/// An overlay canvas (1920 x 1080 reference) drawn at `order`.
-engine::Object* Canvas(const std::string& name, int order, engine::Object* parent = nullptr);
-/// A rectangle child anchored (and pivoted) at `anchor` of its parent, offset by `pos`.
-engine::ui::RectTransform* Place(engine::Object* o, engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size);
+// The overlay canvas, placement and label builders are the engine's (engine/ui/UiBuild.h).
+using engine::ui::build::Canvas;
+using engine::ui::build::Label;
+using engine::ui::build::Place;
 /// A full-size child that dims what lies under it and takes its pointers.
 engine::Object* Backdrop(engine::Object* parent, const engine::Color& color = engine::Color(0, 0, 0, 0.6f));
 engine::Object* Panel(engine::Object* parent, const std::string& name, engine::Vec2 anchor, engine::Vec2 pos,
                       engine::Vec2 size, const engine::Color& color);
-engine::ui::Text* Label(engine::Object* parent, const std::string& name, engine::Vec2 anchor,
-                        engine::Vec2 pos, engine::Vec2 size, const std::string& text, int fontSize,
-                        const engine::Color& color,
-                        engine::ui::TextAnchor align = engine::ui::TextAnchor::MiddleCenter);
 engine::ui::Button* Button(engine::Object* parent, const std::string& name, engine::Vec2 anchor,
                            engine::Vec2 pos, engine::Vec2 size, const std::string& label,
                            const engine::Color& color,
