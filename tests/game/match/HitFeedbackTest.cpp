@@ -1,6 +1,7 @@
 // What a landed hit and a kill show: the "+1" over the attacker, the kill message, the victim's
 // flash, the camera shake, and the varied hit sounds.
 #include "game/match/HitFeedback.h"
+#include <cmath>
 
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
@@ -60,7 +61,8 @@ TEST_F(HitFeedbackTest, ALandedHitFlashesTheVictimAndFloatsAPlusOneOverTheAttack
     Interactive* attacker = Fighter({0, 0, -0.6f}, "Attacker");
     Interactive* victim = Fighter({0, 0, 0}, "Victim");
     Settle();
-    // The victim's parts draw a lighter copy of their material for a moment, then their own.
+    // The victim's parts draw a copy of their material turned towards the flash colour for a
+    // moment, then their own. (Towards, not lighter: a white glove is already brighter in sum.)
     std::vector<std::pair<RigPartRenderer*, Material*>> own;
     for (RigPartRenderer* r : victim->object().GetComponentsInChildren<RigPartRenderer>())
         own.emplace_back(r, r->sharedMaterial);
@@ -75,8 +77,14 @@ TEST_F(HitFeedbackTest, ALandedHitFlashesTheVictimAndFloatsAPlusOneOverTheAttack
     EXPECT_TRUE(flash->flashing());
     for (auto& [r, m] : own) {
         EXPECT_NE(r->sharedMaterial, m);
-        const Color a = r->sharedMaterial->color, b = m->color;
-        EXPECT_GE(a.r + a.g + a.b, b.r + b.g + b.b) << "lighter";
+        const Color a = r->sharedMaterial->color, b = m->color, f = flash->flashColor;
+        auto distance = [&](const Color& c) {
+            return std::abs(c.r - f.r) + std::abs(c.g - f.g) + std::abs(c.b - f.b);
+        };
+        EXPECT_LE(distance(a), distance(b) + 1e-5f) << "towards the flash colour";
+        if (distance(b) > 0.05f) {
+            EXPECT_LT(distance(a), distance(b)) << "visibly towards the flash colour";
+        }
     }
     Run(0.5f);
     EXPECT_FALSE(flash->flashing());
