@@ -428,15 +428,17 @@ def game2():
     """Islands: two 16 x 8 floors over a gap, joined by two bridges. The player starts alone on the
     southern one; the enemies come over the bridges."""
     s = Scene()
-    player = (0, 0.05, -7.4)
-    systems(s, (0, 12, -16.4), (45, 0, 0))
+    player = (0, 0.05, -5.2)
+    systems(s, (0, 12, -14.2), (45, 0, 0))
     floor(s, "IslandSouth", 0, -5.2, 16, 8)
     floor(s, "IslandNorth", 0, 5.2, 16, 8)
-    floor(s, "BridgeWest", -4.3, 0, 2.2, 2.5, material="Wood")
-    floor(s, "BridgeEast", 4.3, 0, 2.2, 2.5, material="Wood")
+    floor(s, "BridgeWest", -4.3, 0, 3.0, 2.5, material="Wood")
+    floor(s, "BridgeEast", 4.3, 0, 3.0, 2.5, material="Wood")
     kill_zone(s)
     # The zones keep away from the start points (see the square): the bridges, the north island's
-    # middle and the two ends of the south island, where the player starts alone.
+    # middle and the two ends of the south island, where the player starts alone in the middle (at
+    # its southern edge, a hit from the north threw it straight into the water). Bridges 3 m wide:
+    # a fight on them is not over as soon as it starts.
     zones(s, [(-4.3, 0, 0.8, 0), (4.3, 0, 0.8, 0), (0, 5.2, 1.5, 0), (-5, -5.2, 1.2, 0), (5, -5.2, 1.2, 0)])
     enemies = [(-7.0, 8.2), (-4.0, 8.2), (4.0, 8.2), (7.0, 8.2), (-6.75, 5.2), (6.75, 5.2), (-4.0, 3.7), (4.0, 3.7), (7.0, 2.2)]
     fighters(s, player, [(x, 0.05, z) for x, z in enemies])
