@@ -22,10 +22,18 @@ import ui_art
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 
 
+# The four arenas are drawn below in metres at one size and built ARENA_SCALE times as large (every
+# horizontal length: floors, ramps, zones, start points, surfaces, the camera's distance; heights
+# stay). At 1.25 the 200 seeded matches of bench/FeelBench.cpp last 79 s on average (64 s at 1.12,
+# 59 s at 1), with fewer hits in the first seconds.
+ARENA_SCALE = 1.25
+
+
 class Scene:
-    def __init__(self):
+    def __init__(self, scale=1.0):
         self.objects = []
         self.next_id = 1
+        self.scale = scale  # horizontal scale of what the arena helpers build
 
     def add(self, name, parent=0, components=None, **kw):
         oid = self.next_id
@@ -63,6 +71,9 @@ def arena(scene):
 def floor(scene, name, cx, cz, w, d, top=0.0, thickness=1.0, material="Grass"):
     """A floor slab whose walkable top is at height `top`: the collider on the object, the unit
     cube mesh on a child scaled to the slab."""
+    if scene.scale != 1:
+        k = scene.scale
+        cx, cz, w, d = cx * k, cz * k, w * k, d * k
     oid = scene.add(
         name,
         parent=scene.arena,
@@ -82,6 +93,9 @@ def floor(scene, name, cx, cz, w, d, top=0.0, thickness=1.0, material="Grass"):
 
 def ramp(scene, name, x, z0, z1, h0, h1, width, thickness=0.4, material="Stone"):
     """A slab sloping along Z from height h0 at z0 to h1 at z1 (its top surface), `width` wide."""
+    if scene.scale != 1:
+        k = scene.scale
+        x, z0, z1, width = x * k, z0 * k, z1 * k, width * k
     run, rise = z1 - z0, h1 - h0
     length = math.hypot(run, rise)
     pitch = -math.degrees(math.atan(rise / run))  # +X pitch tips +Z down
@@ -218,6 +232,8 @@ def economy(scene):
 
 
 def systems(scene, camera_pos, camera_rot):
+    if scene.scale != 1:
+        camera_pos = (camera_pos[0], camera_pos[1], camera_pos[2] * scene.scale)
     scene.arena = arena(scene)
     scene.add("GameManager", components=[{"type": "GameManager"}, {"type": "HitFeedback"}])
     action = hud(scene)
@@ -264,13 +280,20 @@ def kill_zone(scene, size=80.0, depth=-8.0):
 
 
 def zones(scene, spots):
+    k = scene.scale
     for i, (x, z, r, y) in enumerate(spots):
+        if k != 1:
+            x, z, r = round(x * k, 3), round(z * k, 3), round(r * k, 3)
         scene.add("Zone%d" % i, position=[x, y, z], components=[{"type": "Zone", "fields": {"radius": r}}])
 
 
 def fighters(scene, player_at, enemy_spots):
     """The player's fighter and nine enemies. Everyone starts facing the arena's middle (the
     player's fighter, which the camera sees from the south, faces north)."""
+    k = scene.scale
+    if k != 1:
+        player_at = (round(player_at[0] * k, 3), player_at[1], round(player_at[2] * k, 3))
+        enemy_spots = [(round(p[0] * k, 3), p[1], round(p[2] * k, 3)) for p in enemy_spots]
     scene.add("PlayerFighter", prefab="PlayerFighter", position=list(player_at))
     for i, p in enumerate(enemy_spots):
         yaw = math.degrees(math.atan2(-p[0], -p[2]))
@@ -323,6 +346,9 @@ def spawner(scene, chance=100, props=("Rock", "Wheel")):
 def surface(scene, name, kind, cx, cz, w, d, top, material):
     """A deadly surface (kind "WaterSurface" or "MetalSurface") whose top is at `top`, with a kill
     zone right below it: a fighter that drops through dies there by the ground probe."""
+    if scene.scale != 1:
+        k = scene.scale
+        cx, cz, w, d = cx * k, cz * k, w * k, d * k
     thickness = 0.2
     oid = scene.add(
         name,
@@ -357,6 +383,7 @@ def metal_pit(scene, half=2.0, top=-1.6):
     """A metal floor at the bottom of the pit, with walls down to it so the pit reads as a shaft."""
     surface(scene, "PitFloor", "MetalSurface", 0, 0, 2 * half, 2 * half, top, "Metal")
     depth = -top
+    half *= scene.scale
     for name, cx, cz, w, d in (
         ("PitWallSouth", 0, -half, 2 * half, 0.1),
         ("PitWallNorth", 0, half, 2 * half, 0.1),
@@ -372,8 +399,8 @@ def metal_pit(scene, half=2.0, top=-1.6):
 
 
 def game0():
-    """Square: one 17 x 17 floor."""
-    s = Scene()
+    """Square: one 17 x 17 floor (21.25 m across as built)."""
+    s = Scene(ARENA_SCALE)
     player = (0, 0.05, -7.0)
     systems(s, (0, 10, -14.0), (45, 0, 0))
     floor(s, "Floor", 0, 0, 17, 17)
@@ -391,7 +418,7 @@ def game0():
 
 def game1():
     """Terraces: a low 17 x 17 floor with two raised terraces in opposite corners, reached by ramps."""
-    s = Scene()
+    s = Scene(ARENA_SCALE)
     k = 17 / 15  # the layout was drawn for a 15 m floor
     player = (0, 0.05, -7.0)
     systems(s, (0, 12, -16.0), (45, 0, 0))
@@ -427,7 +454,7 @@ def game1():
 def game2():
     """Islands: two 16 x 8 floors over a gap, joined by two bridges. The player starts alone on the
     southern one; the enemies come over the bridges."""
-    s = Scene()
+    s = Scene(ARENA_SCALE)
     player = (0, 0.05, -5.2)
     systems(s, (0, 12, -14.2), (45, 0, 0))
     floor(s, "IslandSouth", 0, -5.2, 16, 8)
@@ -448,8 +475,8 @@ def game2():
 
 
 def game3():
-    """Ring: a 20 x 20 floor round a 6 x 6 pit."""
-    s = Scene()
+    """Ring: a 20 x 20 floor round a 6 x 6 pit (25 m and 7.5 m as built)."""
+    s = Scene(ARENA_SCALE)
     player = (0, 0.05, -8.5)
     systems(s, (0, 13, -16.5), (45, 0, 0))
     floor(s, "RingSouth", 0, -6.5, 20, 7)
