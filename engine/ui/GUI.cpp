@@ -6,13 +6,20 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 
+#include <vector>
+
 namespace engine::ui {
 namespace {
+
+constexpr std::size_t kLabelReserve = 64; // room for a kill message without growing
 
 struct Frame {
     std::uint64_t world = 0; // World::generation() of the world that drew them
     long frame = -1;
+    // The first `count` entries are this frame's; the others keep their strings' storage for the
+    // next frames, so labels drawn every frame allocate nothing once they have been seen.
     std::vector<GUI::LabelEntry> labels;
+    std::size_t count = 0;
 };
 
 Frame& Current() {
@@ -32,26 +39,34 @@ void GUI::Label(const Rect& rect, const std::string& text, const GUIStyle& style
     // OnGUI may run several times per frame; only the latest frame's labels are kept.
     const long now = FrameNumber();
     if (now != f.frame || World::generation() != f.world) {
-        f.labels.clear();
+        f.count = 0;
         f.frame = now;
         f.world = World::generation();
     }
-    f.labels.push_back({rect, text, style});
+    if (f.count == f.labels.size()) {
+        f.labels.emplace_back();
+        f.labels.back().text.reserve(kLabelReserve);
+    }
+    GUI::LabelEntry& e = f.labels[f.count++];
+    e.rect = rect;
+    e.text.assign(text);
+    e.style = style;
 }
 
-const std::vector<GUI::LabelEntry>& GUI::Labels() {
-    return Current().labels;
+std::span<const GUI::LabelEntry> GUI::Labels() {
+    const Frame& f = Current();
+    return {f.labels.data(), f.count};
 }
 
 void GUI::Clear() {
-    Current().labels.clear();
+    Current().count = 0;
     Current().frame = -1;
 }
 
 void GUI::DrawLabels(Draw2D& draw) {
     if (Current().world != World::generation() || !World::currentOrNull()) return; // a previous world's
     const float screenH = Canvas::ScreenSize().y;
-    for (const auto& l : Current().labels) {
+    for (const auto& l : Labels()) {
         TextSettings s;
         s.fontSize = static_cast<float>(l.style.fontSize > 0 ? l.style.fontSize : 13);
         s.alignment = l.style.alignment;

@@ -1,5 +1,7 @@
 #include "game/fighters/Interactive.h"
 
+#include "game/fighters/FighterFlash.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -53,7 +55,9 @@ bool IsKillZoneOrGround(const engine::Collider& c) {
 }
 
 bool FloorAround(const Vec3& at) {
-    for (engine::Collider* c : engine::Physics::OverlapSphere(at, kRestFloorRadius, kProbeMask))
+    static std::vector<engine::Collider*> found; // reused: the probe runs every frame while down
+    engine::Physics::OverlapSphereNonAlloc(at, kRestFloorRadius, found, kProbeMask);
+    for (engine::Collider* c : found)
         if (IsGround(*c)) return true;
     return false;
 }
@@ -131,6 +135,7 @@ engine::Routine Interactive::StartRoutine() {
     if (engine::Object* c = crown()) c->SetActive(false);
     BlockConstraints();
     SetGroundMass();
+    FighterFlash::Prepare(object()); // dressed now: its flash copies are made before the fight
 }
 
 void Interactive::LoadRandomSkin() {
@@ -194,7 +199,8 @@ bool Interactive::Attack(int id) {
     if (!point) return false;
     const Vec3 p = point->position();
     const float radius = attackRadius();
-    std::vector<engine::Collider*> found = engine::Physics::OverlapSphere(p, radius);
+    engine::Physics::OverlapSphereNonAlloc(p, radius, attackHits_);
+    const std::vector<engine::Collider*>& found = attackHits_;
     if (auto* g = Vesk::GizmosSimulator::instance.get())
         g->DrawWireSphere(p, radius, engine::Color::Yellow(), 1.f);
     for (engine::Collider* c : found) {
