@@ -238,7 +238,8 @@ void PhysicsSystem::Resolve() {
         c->seenVersion_ = c->transform().version();
         c->seenLayer_ = c->object().layer;
         c->seenScale_ = c->transform().lossyScale();
-        std::vector<Collider::Link> links;
+        static std::vector<Collider::Link> links; // reused: colliders come back on every stand-up
+        links.clear();
         int poseLinks = 0;
         if (owner) {
             for (const Object* o = &c->object(); o && o != &owner->object(); o = o->parent()) {
@@ -255,7 +256,7 @@ void PhysicsSystem::Resolve() {
         if (c->linkCount_ <= Collider::kInlineLinks)
             std::copy(links.begin(), links.end(), c->inlineLinks_);
         else
-            c->heapLinks_ = std::move(links);
+            c->heapLinks_ = links;
     }
 }
 

@@ -22,6 +22,7 @@ void FighterFlash::Prepare(engine::Object& root) {
     FighterFlash* f = root.GetComponent<FighterFlash>();
     if (!f) f = root.AddComponent<FighterFlash>();
     f->CollectRenderers(true);
+    f->parts_.reserve(f->renderers_.size());
     for (RigPartRenderer* r : f->renderers_)
         if (r->sharedMaterial) f->FlashOf(r, r->sharedMaterial);
 }
