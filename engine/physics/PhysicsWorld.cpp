@@ -90,6 +90,7 @@ PhysicsWorld::Impl::Impl() {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
+    spareShapes.reserve(kSpareShapes);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -488,7 +489,37 @@ void PhysicsWorld::Impl::AttachShape(PhysicsShape& s, PhysicsBody* body) {
 }
 
 void PhysicsWorld::Impl::Bury(std::unique_ptr<PhysicsShape> s) {
-    if (hold) graveShapes.push_back(std::move(s));
+    if (hold)
+        graveShapes.push_back(std::move(s));
+    else
+        Recycle(std::move(s));
+}
+
+void PhysicsWorld::Impl::Recycle(std::unique_ptr<PhysicsShape> s) {
+    if (s->geom.type == ShapeType::Mesh) return;                                    // freed here
+    if (spareShapes.size() >= kSpareShapes) spareShapes.erase(spareShapes.begin()); // the oldest goes
+    s->object.reset();
+    s->meshIndices.clear();
+    s->meshData.reset();
+    spareShapes.push_back(std::move(s));
+}
+
+namespace {
+bool SameGeometry(const ShapeSettings& a, const ShapeSettings& b) {
+    return a.type == b.type && a.size == b.size && a.radius == b.radius && a.height == b.height &&
+           a.direction == b.direction && a.scale == b.scale && a.mesh == b.mesh;
+}
+} // namespace
+
+std::unique_ptr<PhysicsShape> PhysicsWorld::Impl::TakeSpare(const ShapeSettings& geometry) {
+    if (geometry.type == ShapeType::Mesh) return nullptr;
+    for (auto it = spareShapes.begin(); it != spareShapes.end(); ++it)
+        if (SameGeometry((*it)->geom, geometry)) {
+            std::unique_ptr<PhysicsShape> s = std::move(*it);
+            spareShapes.erase(it);
+            return s;
+        }
+    return nullptr;
 }
 
 // ---- PhysicsWorld: settings -------------------------------------------------------------------
@@ -783,15 +814,21 @@ void PhysicsWorld::WakeUp(PhysicsBody* body) {
 
 PhysicsShape* PhysicsWorld::CreateShape(PhysicsBody* body, const ShapeSettings& geometry, const Pose& pose,
                                         int layer, bool isTrigger, void* user) {
-    auto s = std::make_unique<PhysicsShape>();
+    std::unique_ptr<PhysicsShape> s = impl_->TakeSpare(geometry);
+    const bool reused = s != nullptr;
+    if (!s) s = std::make_unique<PhysicsShape>();
     s->world = impl_.get();
     s->id = impl_->nextId++;
     s->user = user;
+    s->body = nullptr;
     s->geom = geometry;
     s->pose = pose;
     s->layer = std::clamp(layer, 0, LayerCount - 1);
     s->trigger = isTrigger;
-    s->shape = impl_->BuildShape(*s);
+    s->enabled = true;
+    s->dead = false;
+    s->inWorld = false;
+    if (!reused) s->shape = impl_->BuildShape(*s); // a spare one keeps the Bullet shape of its geometry
     s->volume = Volume(*s);
     PhysicsShape* raw = s.get();
     impl_->shapes.push_back(std::move(s));
@@ -1089,6 +1126,8 @@ const std::vector<PhysicsBody*>& PhysicsWorld::MovedBodies() const {
 void PhysicsWorld::HoldDestruction(bool hold) {
     impl_->hold = hold;
     if (!hold) {
+        for (auto& s : impl_->graveShapes)
+            impl_->Recycle(std::move(s));
         impl_->graveShapes.clear();
         impl_->graveBodies.clear();
         impl_->graveJoints.clear();
