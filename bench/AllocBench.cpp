@@ -1,6 +1,7 @@
-// Heap allocations in a steady-state match frame: every operator new of this program is counted,
-// and BM_FrameAllocations reports the count per frame of a ten-fighter match on the first arena
-// (the game as it plays headless: physics, brains, bot, animation, HUD, events; no rendering).
+// Heap allocations in a steady-state match frame: every malloc of this program is counted (operator
+// new, Bullet's and Detour's allocators and the C libraries all come through it), and
+// BM_FrameAllocations reports the count per frame of ten-fighter matches on the first arena (the
+// game as it plays headless: physics, brains, bot, animation, HUD, events, sound; no rendering).
 //
 // BRAWL_ALLOC_TRACE=1 also records a short call stack for every counted allocation and prints the
 // sites that allocated most (the bench is linked with its symbols exported, so the frames read as
@@ -25,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <cxxabi.h>
 #include <execinfo.h>
 
@@ -44,7 +46,7 @@ std::atomic<long> allocations{0};
 // --- allocation sites (opt-in) -------------------------------------------------------------------
 // A fixed table of call stacks filled from inside operator new: it must not allocate itself.
 constexpr int kTraceDepth = 14;
-constexpr int kTraceSkip = 2; // Record and the Allocate that called it
+constexpr int kTraceSkip = 2; // Record and the allocator function that called it
 constexpr std::size_t kSiteSlots = 4096;
 struct Site {
     std::uint64_t hash = 0;
@@ -56,8 +58,8 @@ struct Site {
     void* frames[kTraceDepth] = {};
 };
 Site sites[kSiteSlots];
-bool tracing = false;              // set while counted frames run with BRAWL_ALLOC_TRACE
-thread_local bool inTrace = false; // backtrace itself may allocate on its first call
+bool tracing = false; // set while counted frames run with BRAWL_ALLOC_TRACE
+__attribute__((tls_model("initial-exec"))) thread_local bool inTrace = false; // backtrace may allocate
 long sitesDropped = 0;
 
 __attribute__((noinline)) void Record() {
@@ -128,9 +130,9 @@ void PrintTopSites(const char* what, long Site::*field, long frames, int top) {
         char** lines = backtrace_symbols(s.frames, s.depth);
         for (int f = 0; f < s.depth && lines; ++f) {
             const std::string name = Demangled(lines[f]);
-            if (name.rfind("operator new", 0) == 0 ||
-                name.find("(anonymous namespace)::Allocate") != std::string::npos)
-                continue; // the counting allocator's own frames
+            if (name.rfind("operator new", 0) == 0 || name.find("btAlignedAlloc") != std::string::npos ||
+                name.find("dtAlloc") != std::string::npos)
+                continue; // the allocators' own frames
             std::printf("      %s\n", name.c_str());
             if (name.rfind("engine::World::Frame", 0) == 0) break; // the bench's own frames below
         }
@@ -138,67 +140,52 @@ void PrintTopSites(const char* what, long Site::*field, long frames, int top) {
     }
 }
 
-__attribute__((noinline)) void* Allocate(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    Record();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    Record();
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void* AllocateNoThrow(std::size_t size) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    Record();
-    return std::malloc(size ? size : 1);
-}
 } // namespace
 
-void* operator new(std::size_t size) {
-    return Allocate(size);
+// The C allocator of the whole program, replaced here: every heap allocation counts, whoever makes
+// it (operator new, Bullet's and Detour's allocators, the C libraries), forwarded to glibc's own.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t n, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void* __libc_memalign(std::size_t align, std::size_t size);
+void __libc_free(void* p);
+
+__attribute__((noinline)) void* malloc(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    Record();
+    return __libc_malloc(size);
 }
-void* operator new[](std::size_t size) {
-    return Allocate(size);
+__attribute__((noinline)) void* calloc(std::size_t n, std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    Record();
+    return __libc_calloc(n, size);
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return AllocateNoThrow(size);
+__attribute__((noinline)) void* realloc(void* p, std::size_t size) {
+    if (size) {
+        allocations.fetch_add(1, std::memory_order_relaxed);
+        Record();
+    }
+    return __libc_realloc(p, size);
 }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return AllocateNoThrow(size);
+__attribute__((noinline)) void* memalign(std::size_t align, std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    Record();
+    return __libc_memalign(align, size);
 }
-void* operator new(std::size_t size, std::align_val_t align) {
-    return AllocateAligned(size, align);
+void* aligned_alloc(std::size_t align, std::size_t size) {
+    return memalign(align, size);
 }
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return AllocateAligned(size, align);
+int posix_memalign(void** out, std::size_t align, std::size_t size) {
+    if (align < sizeof(void*) || (align & (align - 1)) != 0) return EINVAL;
+    void* p = memalign(align, size);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
 }
-void operator delete(void* p) noexcept {
-    std::free(p);
+void free(void* p) {
+    __libc_free(p);
 }
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
 }
 
 namespace {

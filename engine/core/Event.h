@@ -109,6 +109,7 @@ private:
 
     Handle AddSlot(Handler fn, void* owner, MethodKey key, void (*member)(const Slot&, Args...) = nullptr) {
         const Handle id = ++nextId_;
+        if (spare_.capacity() == 0) spare_.reserve(kSpareSlots); // while subscribing, not on removal
         // A retired slot that no running Invoke still holds is used again.
         std::shared_ptr<Slot> slot;
         for (auto it = spare_.begin(); it != spare_.end(); ++it)

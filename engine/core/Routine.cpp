@@ -11,10 +11,11 @@ namespace engine {
 // --- coroutine frames ---------------------------------------------------------------------------
 
 namespace {
-// Size classes of 64 bytes up to 4 KiB; a larger frame goes to the heap each time. The lists keep
-// what they were handed back (bounded by the most routines alive at once).
+// Size classes of 64 bytes up to 4 KiB, filled 16 frames at a time; a larger frame goes to the heap
+// each time. The lists keep what they were handed back (bounded by the most routines alive at once).
 constexpr std::size_t kFrameGrain = 64;
 constexpr std::size_t kFrameClasses = 64;
+constexpr std::size_t kFramesPerBlock = 16;
 struct FreeFrame {
     FreeFrame* next;
 };
@@ -29,11 +30,19 @@ namespace detail {
 void* AllocateRoutineFrame(std::size_t size) {
     const std::size_t c = FrameClass(size);
     if (c >= kFrameClasses) return ::operator new(size);
-    if (FreeFrame* f = freeFrames[c]) {
-        freeFrames[c] = f->next;
-        return f;
+    if (!freeFrames[c]) {
+        // A few at once: routines of one kind tend to run several at a time (one per fighter).
+        const std::size_t bytes = (c + 1) * kFrameGrain;
+        auto* block = static_cast<unsigned char*>(::operator new(bytes * kFramesPerBlock));
+        for (std::size_t i = kFramesPerBlock; i-- > 0;) {
+            auto* f = reinterpret_cast<FreeFrame*>(block + i * bytes);
+            f->next = freeFrames[c];
+            freeFrames[c] = f;
+        }
     }
-    return ::operator new((c + 1) * kFrameGrain);
+    FreeFrame* f = freeFrames[c];
+    freeFrames[c] = f->next;
+    return f;
 }
 
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept {

@@ -51,7 +51,7 @@ RaycastHit ToHit(PhysicsSystem& sys, const ShapeHit& h) {
 // kept for a probe made every frame soon stops growing.
 template <class T>
 void ReserveResults(std::vector<T>& out, size_t n) {
-    if (out.capacity() < n) out.reserve(std::max({n, 2 * out.capacity(), size_t{16}}));
+    if (out.capacity() < n) out.reserve(std::max({n, 2 * out.capacity(), size_t{32}}));
 }
 
 void ToColliders(PhysicsSystem& sys, const std::vector<PhysicsShape*>& shapes, std::vector<Collider*>& out) {

@@ -51,6 +51,10 @@ void PhysicsSystem::RemoveFrom(std::vector<T*>& list, T& item) {
 }
 
 PhysicsSystem::PhysicsSystem() : owner_(World::currentOrNull()) {
+    deliverSides_.reserve(128);
+    writeScratch_.reserve(256);
+    deliverTargets_.reserve(16);
+    deliverCollision_.contacts.reserve(8);
     if (owner_) hook_ = owner_->AddHook(HookPhase::FixedStep, 0, [this] { Step(Time::fixedDeltaTime()); });
 }
 

@@ -91,6 +91,17 @@ PhysicsWorld::Impl::Impl() {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
     spareShapes.reserve(kSpareShapes);
+    // Room for a crowded arena's contacts from the start, so that a bigger pile-up later in a match
+    // does not grow them mid-step.
+    contactScratch.reserve(512);
+    pairScratch.reserve(256);
+    prevPairs.reserve(256);
+    contacts.resize(32); // events made ready with room for their points (contactCount says how many are used)
+    for (ContactEvent& e : contacts)
+        e.points.reserve(16);
+    moved.reserve(256);
+    dynamicBodies.reserve(256);
+    staleAabbs.reserve(256);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -1102,7 +1113,7 @@ void PhysicsWorld::Impl::CollectContacts() {
         pairs.push_back(key);
         if (!std::binary_search(prevPairs.begin(), prevPairs.end(), key)) {
             // Events are reused from step to step, their point lists keeping their storage.
-            if (contactCount == contacts.size()) contacts.emplace_back();
+            if (contactCount == contacts.size()) contacts.emplace_back().points.reserve(16);
             ContactEvent& ev = contacts[contactCount++];
             ev.a = recs[i].a;
             ev.b = recs[i].b;

@@ -11,7 +11,8 @@
 namespace engine::ui {
 namespace {
 
-constexpr std::size_t kLabelReserve = 64; // room for a kill message without growing
+constexpr std::size_t kLabelReserve = 64;   // room for a kill message without growing
+constexpr std::size_t kPreparedLabels = 64; // labels made ready at the first one
 
 struct Frame {
     std::uint64_t world = 0; // World::generation() of the world that drew them
@@ -42,6 +43,11 @@ void GUI::Label(const Rect& rect, const std::string& text, const GUIStyle& style
         f.count = 0;
         f.frame = now;
         f.world = World::generation();
+    }
+    if (f.labels.empty()) { // once: room for a busy frame's labels
+        f.labels.resize(kPreparedLabels);
+        for (GUI::LabelEntry& e : f.labels)
+            e.text.reserve(kLabelReserve);
     }
     if (f.count == f.labels.size()) {
         f.labels.emplace_back();

@@ -126,6 +126,7 @@ void Interactive::UpdateRank() {
 // --- Start-up ----------------------------------------------------------------------------------
 
 void Interactive::Start() {
+    attackHits_.reserve(16); // before the fight: an attack allocates nothing
     StartCoroutine(StartRoutine());
 }
 
