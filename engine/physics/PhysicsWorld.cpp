@@ -2,6 +2,8 @@
 // contact collection. Queries are in PhysicsQueries.cpp.
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include "engine/physics/BulletPools.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -84,7 +86,14 @@ bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* 
 
 // ---- Impl ---------------------------------------------------------------------------------------
 
+namespace {
+// Before anything of Bullet's is made: the pools serve the whole program's Bullet objects.
+const bool bulletPoolsInstalled = (InstallBulletPools(), true);
+} // namespace
+
 PhysicsWorld::Impl::Impl() {
+    InstallBulletPools();
+    (void)bulletPoolsInstalled;
     gCompoundChildShapePairCallback = &ChildPairFilter;
     matrix.fill(AllLayers);
     world.setGravity(btVector3(0, -9.81f, 0));
@@ -522,15 +531,22 @@ bool SameGeometry(const ShapeSettings& a, const ShapeSettings& b) {
 }
 } // namespace
 
-std::unique_ptr<PhysicsShape> PhysicsWorld::Impl::TakeSpare(const ShapeSettings& geometry) {
-    if (geometry.type == ShapeType::Mesh) return nullptr;
-    for (auto it = spareShapes.begin(); it != spareShapes.end(); ++it)
-        if (SameGeometry((*it)->geom, geometry)) {
-            std::unique_ptr<PhysicsShape> s = std::move(*it);
-            spareShapes.erase(it);
-            return s;
-        }
-    return nullptr;
+std::unique_ptr<PhysicsShape> PhysicsWorld::Impl::TakeSpare(const ShapeSettings& geometry,
+                                                            bool& sameGeometry) {
+    sameGeometry = false;
+    if (spareShapes.empty()) return nullptr;
+    auto take = [&](auto it) {
+        std::unique_ptr<PhysicsShape> s = std::move(*it);
+        spareShapes.erase(it);
+        return s;
+    };
+    if (geometry.type != ShapeType::Mesh)
+        for (auto it = spareShapes.begin(); it != spareShapes.end(); ++it)
+            if (SameGeometry((*it)->geom, geometry)) {
+                sameGeometry = true;
+                return take(it);
+            }
+    return take(spareShapes.begin()); // the oldest, its Bullet shape built anew
 }
 
 // ---- PhysicsWorld: settings -------------------------------------------------------------------
@@ -825,8 +841,8 @@ void PhysicsWorld::WakeUp(PhysicsBody* body) {
 
 PhysicsShape* PhysicsWorld::CreateShape(PhysicsBody* body, const ShapeSettings& geometry, const Pose& pose,
                                         int layer, bool isTrigger, void* user) {
-    std::unique_ptr<PhysicsShape> s = impl_->TakeSpare(geometry);
-    const bool reused = s != nullptr;
+    bool reused = false;
+    std::unique_ptr<PhysicsShape> s = impl_->TakeSpare(geometry, reused);
     if (!s) s = std::make_unique<PhysicsShape>();
     s->world = impl_.get();
     s->id = impl_->nextId++;

@@ -122,6 +122,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<PhysicsShape>> graveShapes;
     // Destroyed primitive shapes kept with their Bullet shape, for a collider that comes back with
     // the same geometry (a fighter's capsule on every stand-up): it gets a new id, no allocation.
+    // A shape of another geometry takes the oldest and builds its Bullet shape (from Bullet's pools).
     static constexpr size_t kSpareShapes = 256; // the most recently destroyed
     std::vector<std::unique_ptr<PhysicsShape>> spareShapes;
     std::vector<std::unique_ptr<PhysicsBody>> graveBodies;
@@ -134,7 +135,8 @@ struct PhysicsWorld::Impl {
     static bool Accept(const PhysicsShape* s, LayerMask mask, bool hitTriggers);
     std::unique_ptr<btCollisionShape> BuildShape(PhysicsShape& s);
     void Recycle(std::unique_ptr<PhysicsShape> s);
-    std::unique_ptr<PhysicsShape> TakeSpare(const ShapeSettings& geometry);
+    /// A spare shape for `geometry`: one of that geometry (sameGeometry), else the oldest spare.
+    std::unique_ptr<PhysicsShape> TakeSpare(const ShapeSettings& geometry, bool& sameGeometry);
     btTransform ComTransform(const PhysicsBody& b) const;
     void ApplyDamping(PhysicsBody& b);
     void ApplyMassProps(PhysicsBody& b);
