@@ -7,6 +7,7 @@
 // sites that allocated most (the bench is linked with its symbols exported, so the frames read as
 // demangled function names).
 #include "BenchMatch.h"
+#include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
@@ -17,6 +18,8 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/RenderBackend.h"
 #include "game/Registration.h"
 #include "game/control/PlayerBot.h"
 #include "game/fighters/Character.h"
@@ -202,7 +205,7 @@ bool RagdollIn(const Interactive* f) {
 // Frames of whole seeded matches: after the first ten seconds (everyone has joined, walked and
 // fought) every frame to the end of the match is counted, with the knock-downs, deaths, stand-ups,
 // hazard hits and the share of fighters down it held, so the window is seen to be a real match.
-void BM_FrameAllocations(benchmark::State& state) {
+void CountMatchFrames(benchmark::State& state, const char* what) {
     constexpr float kFrame = 1.f / 30;
     constexpr int kWarmup = 300;
     constexpr int kMaxCounted = 120 * 30; // a match that never ends still stops
@@ -216,6 +219,8 @@ void BM_FrameAllocations(benchmark::State& state) {
         void* warm[4];
         backtrace(warm, 4); // loads the unwinder before anything is counted
     }
+    for (Site& s : sites)
+        s = Site{};
     for (auto _ : state) {
         for (uint64_t seed : kSeeds) {
             World world;
@@ -280,8 +285,8 @@ void BM_FrameAllocations(benchmark::State& state) {
     state.counters["worst_frame"] = static_cast<double>(worst);
     state.counters["frames_allocating"] = static_cast<double>(allocating);
     state.counters["down_share"] = downShare;
-    std::printf("allocs_per_frame=%.2f worst_frame=%ld frames_allocating=%ld of %ld\n", perFrame, worst,
-                allocating, counted);
+    std::printf("%s: allocs_per_frame=%.4f worst_frame=%ld frames_allocating=%ld of %ld\n", what, perFrame,
+                worst, allocating, counted);
     std::printf("window: knockdowns=%d hazard_knockdowns=%d deaths=%d standups=%d down_share=%.3f\n",
                 knockdowns, hazardKnockdowns, deaths, standUps, downShare);
     std::printf("match_end_frames=%ld allocs=%ld (the result screen is built)\n", endFrames, endFrameAllocs);
@@ -292,6 +297,20 @@ void BM_FrameAllocations(benchmark::State& state) {
     std::fflush(stdout);
 }
 
+void BM_FrameAllocations(benchmark::State& state) {
+    CountMatchFrames(state, "headless");
+}
 BENCHMARK(BM_FrameAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same frames drawn: the renderer gathers, culls and sorts the scene and lays out the labels,
+// particles are emitted, on the null back end (what a GL driver allocates is not the game's).
+void BM_DrawnFrameAllocations(benchmark::State& state) {
+    FrameRenderer renderer(CreateNullBackend());
+    FrameRenderer::SetActive(&renderer);
+    Application::SetScreenSize(1280, 720);
+    CountMatchFrames(state, "drawn");
+    FrameRenderer::SetActive(nullptr);
+}
+BENCHMARK(BM_DrawnFrameAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

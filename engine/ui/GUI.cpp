@@ -21,6 +21,14 @@ struct Frame {
     // next frames, so labels drawn every frame allocate nothing once they have been seen.
     std::vector<GUI::LabelEntry> labels;
     std::size_t count = 0;
+    // The layout each entry was last drawn with, redone only when its text or box changes.
+    struct Layout {
+        std::string text;
+        TextSettings settings;
+        Vec2 size{-1, -1};
+        TextLayoutResult result;
+    };
+    std::vector<Layout> layouts;
 };
 
 Frame& Current() {
@@ -72,13 +80,26 @@ void GUI::Clear() {
 void GUI::DrawLabels(Draw2D& draw) {
     if (Current().world != World::generation() || !World::currentOrNull()) return; // a previous world's
     const float screenH = Canvas::ScreenSize().y;
-    for (const auto& l : Labels()) {
+    Frame& f = Current();
+    const std::shared_ptr<Font>& font = Font::Default();
+    if (f.layouts.size() < f.labels.size()) f.layouts.resize(f.labels.size());
+    for (std::size_t i = 0; i < f.count; ++i) {
+        const GUI::LabelEntry& l = f.labels[i];
         TextSettings s;
         s.fontSize = static_cast<float>(l.style.fontSize > 0 ? l.style.fontSize : 13);
         s.alignment = l.style.alignment;
         s.wrap = l.style.wordWrap;
         const Rect screen(l.rect.x, screenH - l.rect.y - l.rect.height, l.rect.width, l.rect.height);
-        DrawText(draw, Font::Default(), l.text, s, screen, l.style.textColor);
+        if (!font || l.text.empty() || l.style.textColor.a <= 0) continue;
+        Frame::Layout& c = f.layouts[i];
+        if (c.text != l.text || c.settings.fontSize != s.fontSize || c.settings.alignment != s.alignment ||
+            c.settings.wrap != s.wrap || c.size != screen.size()) {
+            c.result = LayoutText(*font, l.text, s, screen.size());
+            c.text.assign(l.text);
+            c.settings = s;
+            c.size = screen.size();
+        }
+        DrawLayout(draw, font, c.result, s.fontSize, screen, l.style.textColor);
     }
 }
 
