@@ -48,9 +48,13 @@ AudioMixer::Voice AudioMixer::Play(Channel channel, const AudioClip* clip, float
         {id, channel, clip->data, clip->sampleRate, 0.0, volumeScale, loop && !oneShot, voicePitch});
     if (recording) {
         static const std::string noGroup;
-        const RecordEntry e{RecordName(clip->name), RecordName(ch->params.group ? ch->params.group->Name() : noGroup),
-                            ch->params.volume * volumeScale, ch->params.pitch * voicePitch, loop && !oneShot,
-                            oneShot, ch->params.mute};
+        const RecordEntry e{RecordName(clip->name),
+                            RecordName(ch->params.group ? ch->params.group->Name() : noGroup),
+                            ch->params.volume * volumeScale,
+                            ch->params.pitch * voicePitch,
+                            loop && !oneShot,
+                            oneShot,
+                            ch->params.mute};
         if (records.capacity() < kMaxRecords) records.reserve(kMaxRecords);
         if (records.size() < kMaxRecords) {
             records.push_back(e);
@@ -162,7 +166,8 @@ std::vector<PlayRecord> AudioMixer::Records() const {
     out.reserve(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
         const RecordEntry& e = records[(recordStart + i) % records.size()];
-        out.push_back({recordNames[e.clip], recordNames[e.group], e.volume, e.pitch, e.loop, e.oneShot, e.muted});
+        out.push_back(
+            {recordNames[e.clip], recordNames[e.group], e.volume, e.pitch, e.loop, e.oneShot, e.muted});
     }
     return out;
 }

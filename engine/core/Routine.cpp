@@ -33,7 +33,7 @@ void* AllocateRoutineFrame(std::size_t size) {
     if (!freeFrames[c]) {
         // A few at once: routines of one kind tend to run several at a time (one per fighter).
         const std::size_t bytes = (c + 1) * kFrameGrain;
-        auto* block = static_cast<unsigned char*>(::operator new(bytes * kFramesPerBlock));
+        auto* block = static_cast<unsigned char*>(::operator new(bytes* kFramesPerBlock));
         for (std::size_t i = kFramesPerBlock; i-- > 0;) {
             auto* f = reinterpret_cast<FreeFrame*>(block + i * bytes);
             f->next = freeFrames[c];
