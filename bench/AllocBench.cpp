@@ -147,6 +147,8 @@ void PrintTopSites(const char* what, long Site::*field, long frames, int top) {
 
 // The C allocator of the whole program, replaced here: every heap allocation counts, whoever makes
 // it (operator new, Bullet's and Detour's allocators, the C libraries), forwarded to glibc's own.
+// AddressSanitizer replaces it itself, so a sanitized build counts nothing (the bench says so).
+#if !defined(__SANITIZE_ADDRESS__)
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t n, std::size_t size);
@@ -190,6 +192,7 @@ void free(void* p) {
     __libc_free(p);
 }
 }
+#endif
 
 namespace {
 
@@ -206,6 +209,10 @@ bool RagdollIn(const Interactive* f) {
 // fought) every frame to the end of the match is counted, with the knock-downs, deaths, stand-ups,
 // hazard hits and the share of fighters down it held, so the window is seen to be a real match.
 void CountMatchFrames(benchmark::State& state, const char* what) {
+#if defined(__SANITIZE_ADDRESS__)
+    state.SkipWithError("AddressSanitizer owns the allocator: build without it to count allocations");
+    return;
+#endif
     constexpr float kFrame = 1.f / 30;
     constexpr int kWarmup = 300;
     constexpr int kMaxCounted = 120 * 30; // a match that never ends still stops
