@@ -397,7 +397,8 @@ void PhysicsSystem::Sync() {
 
 void PhysicsSystem::SyncForQuery() {
     // Every enemy probes every frame: a walk over every body and collider per probe would make a
-    // frame quadratic in fighters.
+    // frame quadratic in fighters. Every change that a push could carry over shows in one of these
+    // counters or flags.
     if (!structureDirty_ && !activeDirty_ && !jointsPending_ &&
         Physics::settingsVersion() == settingsVersion_ && Transform::watchedChanges() == syncedChanges_ &&
         ObjectLayer::changes() == syncedLayers_)
@@ -409,7 +410,9 @@ void PhysicsSystem::SyncForQuery() {
 
 void PhysicsSystem::Step(float dt) {
     if (!(dt > 0.f)) return;
-    Sync();
+    // As for a query: a world already in step with the transforms (a step or a query since the last
+    // change) needs no push.
+    SyncForQuery();
     world_.Step(dt);
     ++steps_;
     WriteBack();
