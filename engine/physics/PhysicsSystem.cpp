@@ -208,8 +208,10 @@ Pose PhysicsSystem::ShapePoseOf(Collider& c, RigidBody* owner) const {
 
 void PhysicsSystem::Resolve() {
     structureDirty_ = false;
+    bool created = false;
     for (auto* b : bodies_) {
         if (b->body_) continue;
+        created = true;
         BodySettings s;
         s.pose = WorldPose(b->transform());
         s.mass = b->mass_;
@@ -224,7 +226,13 @@ void PhysicsSystem::Resolve() {
         b->seenVersion_ = b->transform().version();
         jointsPending_ = true;
     }
+    // After a Resolve every collider with a shape sits on its owner. The owner changes only when a
+    // body enters (created above), a body leaves (its colliders lost their shapes then) or objects
+    // are re-parented: otherwise only the colliders without a shape need their owner looked up.
+    const bool ownersKept = !created && Object::hierarchyChanges() == resolvedHierarchy_;
+    resolvedHierarchy_ = Object::hierarchyChanges();
     for (auto* c : colliders_) {
+        if (ownersKept && c->shape_) continue;
         RigidBody* owner = OwnerOf(*c);
         if (c->shape_ && owner == c->attached_) continue;
         Pose pose = ShapePoseOf(*c, owner);
