@@ -49,13 +49,13 @@ struct AdSlot {
 
 namespace {
 
-struct SettingsHolder {
-    std::optional<TestAdSettings> settings;
+TestAdSettings ReadSettingsFile();
+
+// One World's settings: read from the file when the World first asks, so a change made in one
+// World (a test's, a headless run's seed) is never seen by the next.
+struct SettingsModule : WorldModule {
+    TestAdSettings settings = ReadSettingsFile();
 };
-SettingsHolder& Holder() {
-    static SettingsHolder h;
-    return h;
-}
 
 TestAdSettings ReadSettingsFile() {
     TestAdSettings s;
@@ -379,13 +379,19 @@ bool Live(const std::shared_ptr<AdSlot>& s) {
 // --- settings and inspection ---
 
 const TestAdSettings& TestAdNetwork::Settings() {
-    auto& h = Holder();
-    if (!h.settings) h.settings = ReadSettingsFile();
-    return *h.settings;
+    if (World* w = World::currentOrNull()) return w->module<SettingsModule>().settings;
+    // Without a World no ad is requested or shown: the defaults stand for the answer.
+    static const TestAdSettings defaults;
+    return defaults;
 }
 
 void TestAdNetwork::Configure(const TestAdSettings& settings) {
-    Holder().settings = settings;
+    World* w = World::currentOrNull();
+    if (!w) {
+        Log::Error("TestAdNetwork::Configure: no World to configure");
+        return;
+    }
+    w->module<SettingsModule>().settings = settings;
     if (Network* n = FindNetwork()) n->rng.state = settings.seed;
 }
 

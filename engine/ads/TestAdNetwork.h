@@ -32,10 +32,11 @@ struct TestAdSettings {
 
 class TestAdNetwork {
 public:
-    /// The settings in force: assets/resources/TestAdNetwork.json when it exists (read on first
-    /// use; a malformed file is reported and the defaults stand), unless Configure replaced them.
+    /// The current World's settings: assets/resources/TestAdNetwork.json when it exists (read when
+    /// the World first asks; a malformed file is reported and the defaults stand), unless Configure
+    /// replaced them. Every World starts from the file again.
     static const TestAdSettings& Settings();
-    /// Replaces the settings; the seed restarts the fill draws of the current World.
+    /// Replaces the current World's settings; the seed restarts its fill draws.
     static void Configure(const TestAdSettings& settings);
 
     /// A full-screen ad is on the screen.

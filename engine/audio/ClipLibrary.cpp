@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/World.h"
 
 #include <filesystem>
 #include <map>
@@ -12,11 +13,20 @@
 namespace engine::audio {
 namespace {
 
-// Null entries remember names that have no clip, so a missing file is looked for once.
-std::map<std::string, std::unique_ptr<AudioClip>>& Clips() {
-    static std::map<std::string, std::unique_ptr<AudioClip>> clips;
-    return clips;
+// Decoded files by path, for the run: a file's samples are decoded once and shared by every World
+// (a clip asset copies the pointer, not the samples). A null entry is a file that did not decode,
+// reported once.
+std::map<std::string, std::shared_ptr<const AudioClip>>& Decoded() {
+    static std::map<std::string, std::shared_ptr<const AudioClip>> decoded;
+    return decoded;
 }
+
+// One World's clips by name: those registered in it and the files it looked up (a null entry
+// remembers a name without a clip, so a missing file is looked for once per World). A clip made in
+// one World is not seen by the next.
+struct WorldClips : WorldModule {
+    std::map<std::string, std::unique_ptr<AudioClip>> clips;
+};
 
 bool SafeName(const std::string& name) {
     if (name.empty() || name.front() == '.') return false;
@@ -28,10 +38,14 @@ bool SafeName(const std::string& name) {
 } // namespace
 
 void ClipLibrary::Register(std::unique_ptr<AudioClip> clip) {
-    if (clip) {
-        std::string name = clip->name;
-        Clips()[name] = std::move(clip);
+    if (!clip) return;
+    World* w = World::currentOrNull();
+    if (!w) {
+        Log::Error("ClipLibrary::Register: no World to register the clip '" + clip->name + "' in");
+        return;
     }
+    std::string name = clip->name;
+    w->module<WorldClips>().clips[name] = std::move(clip);
 }
 
 std::unique_ptr<AudioClip> ClipLibrary::DecodeOgg(const std::string& path, std::string* error) {
@@ -55,29 +69,46 @@ std::unique_ptr<AudioClip> ClipLibrary::DecodeOgg(const std::string& path, std::
     return AudioClip::Create(name, std::move(mono), rate);
 }
 
+namespace {
+
+// The clip decoded from assets/audio/<name>.ogg, or null when there is no such file or it does not
+// decode.
+const AudioClip* FromFile(const std::string& name) {
+    if (!SafeName(name)) return nullptr;
+    const std::string path = AssetsDir() + "/audio/" + name + ".ogg";
+    auto& decoded = Decoded();
+    if (auto it = decoded.find(path); it != decoded.end()) return it->second.get();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return nullptr;
+    std::string error;
+    std::unique_ptr<AudioClip> clip = ClipLibrary::DecodeOgg(path, &error);
+    if (!clip)
+        Log::Error("Audio clip " + error);
+    else
+        clip->name = name;
+    return (decoded[path] = std::move(clip)).get();
+}
+
+} // namespace
+
 const AudioClip* ClipLibrary::Find(const std::string& name) {
-    auto& clips = Clips();
+    World* w = World::currentOrNull();
+    if (!w) return FromFile(name); // tools and benchmarks without a World
+    auto& clips = w->module<WorldClips>().clips;
     if (auto it = clips.find(name); it != clips.end()) return it->second.get();
-    std::unique_ptr<AudioClip> clip;
-    if (SafeName(name)) {
-        const std::string path = AssetsDir() + "/audio/" + name + ".ogg";
-        std::error_code ec;
-        if (std::filesystem::exists(path, ec)) {
-            std::string error;
-            clip = DecodeOgg(path, &error);
-            if (!clip)
-                Log::Error("Audio clip " + error);
-            else
-                clip->name = name;
-        }
-    }
-    return (clips[name] = std::move(clip)).get();
+    const AudioClip* file = FromFile(name);
+    return (clips[name] = file ? std::make_unique<AudioClip>(*file) : nullptr).get();
 }
 
 std::vector<std::string> ClipLibrary::Names() {
     std::vector<std::string> names;
-    for (auto& [name, clip] : Clips())
-        if (clip) names.push_back(name);
+    if (World* w = World::currentOrNull()) {
+        for (auto& [name, clip] : w->module<WorldClips>().clips)
+            if (clip) names.push_back(name);
+    } else {
+        for (auto& [path, clip] : Decoded())
+            if (clip) names.push_back(clip->name);
+    }
     return names;
 }
 

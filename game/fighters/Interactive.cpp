@@ -39,8 +39,7 @@ constexpr float kWokeSpeed = 2.5f;          // the stand-up blend lasts 1 / 2.5 
 constexpr float kFellOutOfTheArena = -40.f; // metres: far below the kill zones of every arena
 constexpr float kFeetSlack = 0.25f;         // how far below its feet an upright fighter's probe looks
 constexpr float kRestDistance = 0.02f;      // hips moving less than this between probes are at rest
-constexpr float kRestFloorRadius = 0.5f;    // how close to resting hips a floor counts
-constexpr int kRestProbes = 60;             // probes at rest (3 s) before a floor further down counts
+constexpr int kRestProbes = 60; // probes at rest (3 s) before lying still counts as lying on the floor
 
 bool IsKillZone(const engine::Collider& c) {
     return c.object().CompareTag("Finish");
@@ -50,12 +49,6 @@ bool IsGround(const engine::Collider& c) {
 }
 bool IsKillZoneOrGround(const engine::Collider& c) {
     return IsKillZone(c) || IsGround(c);
-}
-
-bool FloorAround(const Vec3& at) {
-    for (engine::Collider* c : engine::Physics::OverlapSphere(at, kRestFloorRadius, kProbeMask))
-        if (IsGround(*c)) return true;
-    return false;
 }
 
 engine::RigidBody* Hips(Character* c) {
@@ -346,13 +339,15 @@ void Interactive::GroundProbe() {
                 hit = engine::Physics::Raycast(origin, down, kGroundProbeLength, kProbeMask);
             else if (far && far->distance < kGroundProbeLength)
                 hit = far;
-            // A body that came to rest hanging over a floor's edge, or propped up on a ledge, has no
-            // floor straight below its hips and would lie there for ever: after a while at rest, a
-            // floor that touches the hips' surroundings counts.
+            // A body can come to rest where the short probe finds no floor: hanging over a floor's
+            // edge, on a prop or a step, on a slope, or on the floor with its hips held high by its
+            // own limbs. A fighter that cannot be hit while down would lie there for ever, so once
+            // the hips have lain still for a while, lying still counts as lying on the floor,
+            // whatever holds them up (a kill zone below has already killed above).
             const bool resting = glm::length(origin - restPosition) <= kRestDistance;
             restPosition = origin;
             restProbes = resting ? restProbes + 1 : 0;
-            const bool propped = restProbes >= kRestProbes && FloorAround(origin);
+            const bool propped = restProbes >= kRestProbes;
             if ((hit && hit->collider && IsGround(*hit->collider)) || propped) {
                 contactAmount += 1;
                 if (contactAmount >= contactReq) WokeUp();

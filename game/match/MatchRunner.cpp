@@ -55,7 +55,7 @@ MatchResult Collect(double gameSeconds, long frames, int balanceAtStart, int col
         for (auto& f : order)
             if (f) {
                 const bool player = f->template GetComponent<PlayerInteractive>() != nullptr;
-                r.table.push_back({player ? "YOU" : f->object().name, f->score, f->killed, player});
+                r.table.push_back({UI::TableName(*f), f->score, f->killed, player});
             }
     }
     for (size_t i = 0; i < r.table.size(); ++i)

@@ -94,6 +94,13 @@ std::vector<engine::Ref<Interactive>> UI::finalOrder() const {
     return out;
 }
 
+std::string UI::TableName(Interactive& fighter) {
+    if (fighter.GetComponent<PlayerInteractive>()) return "YOU";
+    const auto* enemy = dynamic_cast<EnemyInteractive*>(&fighter);
+    const Identity* id = enemy ? enemy->identity() : nullptr;
+    return id ? id->data().username : fighter.object().name;
+}
+
 void UI::CaculateScores(const std::vector<engine::Ref<Interactive>>& fighters) {
     engine::Log::Info("Cacl score!");
     std::vector<engine::Ref<Interactive>> order;
@@ -117,15 +124,14 @@ void UI::CaculateScores(const std::vector<engine::Ref<Interactive>>& fighters) {
         Row& row = table_[p];
         engine::TexturePtr flag;
         if (row.player) {
-            row.name = "YOU";
+            row.name = TableName(*row.fighter);
             if (config && !config->playerData.flags.empty()) flag = config->playerData.flags.front();
             kills += row.killed;
             playerPlace_ = static_cast<int>(p);
         } else {
+            row.name = TableName(*row.fighter);
             const auto* enemy = dynamic_cast<EnemyInteractive*>(row.fighter.get());
-            const Identity* id = enemy ? enemy->identity() : nullptr;
-            row.name = id ? id->data().username : row.fighter->object().name;
-            if (id) flag = id->data().flag;
+            if (const Identity* id = enemy ? enemy->identity() : nullptr) flag = id->data().flag;
         }
         if (scoreItem && scoreTableHolder) {
             engine::Object* copy =

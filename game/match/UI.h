@@ -87,6 +87,9 @@ public:
         bool player = false;
     };
     const std::vector<Row>& table() const { return table_; }
+    /// The name a fighter goes by in the table: "YOU" for the player, an enemy's user name (its
+    /// object's name when it has no identity).
+    static std::string TableName(Interactive& fighter);
     /// The fighters in their final order (best score first), after CaculateScores.
     std::vector<engine::Ref<Interactive>> finalOrder() const;
     /// The score rows made by the scoring, in place order.

@@ -93,7 +93,9 @@ void Tick(void* arg) {
         SdlInput::Handle(e, w, h, scale);
     }
     if (r.events.paused()) return;
-    if (w != Application::screenWidth() || h != Application::screenHeight()) SetScreenPixels(w, h);
+    if (w != Application::screenWidth() || h != Application::screenHeight() ||
+        ui::Canvas::ScreenSize() != Vec2(float(w), float(h)))
+        SetScreenPixels(w, h);
     const double now = emscripten_get_now();
     // A long stall (a debugger, a slow tab) counts as one tenth of a second, not as a jump.
     const float dt = float(std::fmin(now - r.last, 100.0) / 1000.0);
@@ -155,13 +157,15 @@ int RunWindowed(const AppOptions& o) {
         std::fprintf(stderr, "brawl: %s\n", err.c_str());
         return 1;
     }
+    // The World first: the screen size and the flags below are its own, and a World made after
+    // them would lay the canvases out at its default size.
+    if (!World::currentOrNull()) run->world = std::make_unique<World>();
     int w = 0, h = 0;
     run->window->DrawableSize(w, h);
     Application::SetHeadless(false);
     SetScreenPixels(w, h);
     run->renderer = std::make_unique<FrameRenderer>(std::move(backend));
     FrameRenderer::SetActive(run->renderer.get());
-    if (!World::currentOrNull()) run->world = std::make_unique<World>();
     RegisterRenderComponents();
     RenderSystem::Get();
     if (o.start && !o.start(&err)) {

@@ -190,3 +190,25 @@ TEST_F(TestAdNetworkTest, EnginePlacementsLoadAfterInitialisingAndReloadAfterSho
     Advertisement::ShowBanner("banner");
     EXPECT_EQ(TestAdNetwork::bannersVisible(), 1);
 }
+
+TEST(TestAdNetworkWorlds, ASettingChangedInOneWorldIsNotSeenByTheNext) {
+    testing_support::DataDirScope data;
+    TestAdSettings fresh;
+    {
+        World first;
+        fresh = TestAdNetwork::Settings();
+        TestAdSettings s = fresh;
+        s.videoSeconds = fresh.videoSeconds + 10;
+        s.fillRate = 0;
+        s.autoClose = !fresh.autoClose;
+        s.seed = fresh.seed + 41;
+        TestAdNetwork::Configure(s);
+        EXPECT_EQ(TestAdNetwork::Settings().seed, fresh.seed + 41);
+    }
+    World next;
+    const TestAdSettings& now = TestAdNetwork::Settings();
+    EXPECT_EQ(now.videoSeconds, fresh.videoSeconds);
+    EXPECT_EQ(now.fillRate, fresh.fillRate);
+    EXPECT_EQ(now.autoClose, fresh.autoClose);
+    EXPECT_EQ(now.seed, fresh.seed);
+}

@@ -87,3 +87,21 @@ TEST_F(AudioSourceTest, PlayOnAwakeStartsTheClipWhenTheSourceIsEnabled) {
     quiet->SetEnabled(true);
     EXPECT_FALSE(quiet->isPlaying());
 }
+
+TEST(ClipLibraryWorlds, AClipMadeInOneWorldIsNotSeenByTheNextWhileTheFilesStay) {
+    testing_support::DataDirScope data;
+    const std::vector<float>* winSamples = nullptr;
+    {
+        World first;
+        ClipLibrary::Register(AudioClip::Create("Made", std::vector<float>(441, 0.25f)));
+        ClipLibrary::Register(AudioClip::Create("Hit", std::vector<float>(441, 0.25f))); // over a file's
+        ASSERT_NE(ClipLibrary::Find("Made"), nullptr);
+        EXPECT_EQ(ClipLibrary::Find("Hit")->FrameCount(), 441u);
+        winSamples = ClipLibrary::Find("Win")->data.get();
+    }
+    World next;
+    EXPECT_EQ(ClipLibrary::Find("Made"), nullptr);
+    ASSERT_NE(ClipLibrary::Find("Hit"), nullptr);
+    EXPECT_NE(ClipLibrary::Find("Hit")->FrameCount(), 441u) << "the file's clip again";
+    EXPECT_EQ(ClipLibrary::Find("Win")->data.get(), winSamples) << "a file is decoded once per run";
+}

@@ -55,14 +55,39 @@ TEST_F(RecoveryTest, AFighterLyingOnTheGroundStandsUpAfterTenProbesInARow) {
         EXPECT_TRUE(b->isKinematic());
 }
 
-TEST_F(RecoveryTest, AFighterWhoseHipsAreTooHighAboveTheGroundNeverStandsUp) {
-    Interactive* f = Fighter({0, 0, 0});
+TEST_F(RecoveryTest, AFighterWhoseHipsAreHeldHighStandsUpOnlyAfterLyingStillAWhile) {
+    // Hips held above the probe's reach: by the fighter's own limbs (0.6 m, as a ragdoll folded on
+    // its knees lies) or by something that is not the floor (1.5 m). Such a fighter cannot be hit
+    // while down, so lying there for ever would stall the match.
+    float x = 0;
+    for (float height : {0.6f, 1.5f}) {
+        SCOPED_TRACE(height);
+        Interactive* f = Fighter({x, 0, 0});
+        Settle();
+        KnockDownAndPin(f, height, x);
+        x += 5;
+        Run(2.5f);
+        EXPECT_EQ(f->interactiveState, State::BeingAttack);
+        EXPECT_EQ(f->groundContacts(), 0);
+        EXPECT_FALSE(f->walkingUp());
+        Run(1.5f);
+        EXPECT_TRUE(f->walkingUp() || f->interactiveState == State::Default);
+    }
+}
+
+TEST_F(RecoveryTest, AFighterKnockedDownOntoACrateStandsUpOnIt) {
+    // A real ragdoll falling onto an untagged crate 0.8 m high: the probe finds the crate, never the
+    // floor, until the body has lain still.
+    Box("Crate", {5, 0.4f, 0}, {2, 0.8f, 2});
+    Interactive* f = Fighter({5, 0.8f, 0});
     Settle();
-    KnockDownAndPin(f, 0.6f);
-    Run(3);
+    f->AddForceExternal(Vec3(0), 0);
+    Run(1.5f);
     EXPECT_EQ(f->interactiveState, State::BeingAttack);
-    EXPECT_EQ(f->groundContacts(), 0);
-    EXPECT_FALSE(f->walkingUp());
+    EXPECT_GT(Hips(f)->transform().position().y, 0.8f) << "the ragdoll lies on the crate";
+    Run(5);
+    EXPECT_EQ(f->interactiveState, State::Default);
+    EXPECT_GT(f->transform().position().y, 0.6f) << "standing on the crate";
 }
 
 TEST_F(RecoveryTest, AProbeOnAnythingButGroundStartsTheCountAgain) {

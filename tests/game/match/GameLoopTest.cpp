@@ -119,10 +119,10 @@ TEST_F(GameLoopTest, TwoRoundsTheSecondShopShowsTheFirstRoundsCoinsAndSpendsThem
     engine::ads::TestAdSettings noFill;
     noFill.fillRate = 0;
     noFill.autoClose = true;
-    engine::ads::TestAdNetwork::Configure(noFill);
     for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
         testing_support::DataDirScope data;
         World w;
+        engine::ads::TestAdNetwork::Configure(noFill); // the settings are this World's
         Physics::ResetSettings();
         Random::InitState(seed);
         UI::lastLevel = -1;
@@ -165,7 +165,6 @@ TEST_F(GameLoopTest, TwoRoundsTheSecondShopShowsTheFirstRoundsCoinsAndSpendsThem
         checked = true;
         break;
     }
-    engine::ads::TestAdNetwork::Configure(engine::ads::TestAdSettings{});
     EXPECT_TRUE(checked) << "no seed's first round earned a coin";
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
@@ -9,13 +13,14 @@
 
 namespace {
 
-MatchResult PlaySeeded(const std::string& scene, uint64_t seed) {
+MatchResult PlaySeeded(const std::string& scene, uint64_t seed,
+                       double timeoutSeconds = MatchRunner::kTimeoutSeconds) {
     testing_support::DataDirScope data;
     engine::World world;
     engine::Physics::ResetSettings();
     engine::Random::InitState(seed);
     MatchResult r;
-    EXPECT_TRUE(MatchRunner::Play(scene, r));
+    EXPECT_TRUE(MatchRunner::Play(scene, r, timeoutSeconds));
     return r;
 }
 
@@ -58,6 +63,23 @@ TEST_F(WholeMatchTest, EveryArenaLoadsWithTenFightersAndPlaysToAnOutcome) {
         EXPECT_TRUE(r.outcome == "won" || r.outcome == "lost") << scene << ": " << r.outcome;
         EXPECT_EQ(r.table.size(), 10u) << scene;
     }
+}
+
+TEST_F(WholeMatchTest, AMatchCutShortByTheGuardNamesItsFightersAsTheScoringDoes) {
+    // The same seed draws the same user names: a cut-short table shows the names the scoring would.
+    const MatchResult done = PlaySeeded("Game_1", 5);
+    const MatchResult cut = PlaySeeded("Game_1", 5, 5);
+    ASSERT_EQ(cut.outcome, "timeout");
+    std::vector<std::string> doneNames, cutNames;
+    for (const MatchRow& row : done.table)
+        doneNames.push_back(row.name);
+    for (const MatchRow& row : cut.table) {
+        cutNames.push_back(row.name);
+        EXPECT_EQ(row.name == "YOU", row.player);
+    }
+    std::sort(doneNames.begin(), doneNames.end());
+    std::sort(cutNames.begin(), cutNames.end());
+    EXPECT_EQ(cutNames, doneNames);
 }
 
 } // namespace
