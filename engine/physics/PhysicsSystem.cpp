@@ -212,8 +212,10 @@ Pose PhysicsSystem::ShapePoseOf(Collider& c, RigidBody* owner) const {
 
 void PhysicsSystem::Resolve() {
     structureDirty_ = false;
+    bool created = false;
     for (auto* b : bodies_) {
         if (b->body_) continue;
+        created = true;
         BodySettings s;
         s.pose = WorldPose(b->transform());
         s.mass = b->mass_;
@@ -228,7 +230,13 @@ void PhysicsSystem::Resolve() {
         b->seenVersion_ = b->transform().version();
         jointsPending_ = true;
     }
+    // After a Resolve every collider with a shape sits on its owner. The owner changes only when a
+    // body enters (created above), a body leaves (its colliders lost their shapes then) or objects
+    // are re-parented: otherwise only the colliders without a shape need their owner looked up.
+    const bool ownersKept = !created && Object::hierarchyChanges() == resolvedHierarchy_;
+    resolvedHierarchy_ = Object::hierarchyChanges();
     for (auto* c : colliders_) {
+        if (ownersKept && c->shape_) continue;
         RigidBody* owner = OwnerOf(*c);
         if (c->shape_ && owner == c->attached_) continue;
         Pose pose = ShapePoseOf(*c, owner);
@@ -409,7 +417,8 @@ void PhysicsSystem::Sync() {
 
 void PhysicsSystem::SyncForQuery() {
     // Every enemy probes every frame: a walk over every body and collider per probe would make a
-    // frame quadratic in fighters.
+    // frame quadratic in fighters. Every change that a push could carry over shows in one of these
+    // counters or flags.
     if (!structureDirty_ && !activeDirty_ && !jointsPending_ &&
         Physics::settingsVersion() == settingsVersion_ && Transform::watchedChanges() == syncedChanges_ &&
         ObjectLayer::changes() == syncedLayers_)
@@ -421,7 +430,9 @@ void PhysicsSystem::SyncForQuery() {
 
 void PhysicsSystem::Step(float dt) {
     if (!(dt > 0.f)) return;
-    Sync();
+    // As for a query: a world already in step with the transforms (a step or a query since the last
+    // change) needs no push.
+    SyncForQuery();
     world_.Step(dt);
     ++steps_;
     WriteBack();
