@@ -12,7 +12,10 @@
 // their end by the match runner with the bot at the player's controls. Printed: the average
 // kills per match of the player's bot and of all enemies together, the average match length in
 // game seconds, how often the player was knocked down within its first 3 s, and how often anyone
-// was.
+// was. Then, for all matches: in how many the first knock-down within 3 s came from a hazard, from an
+// enemy's hit or from the player's, and the kills split by killer and victim (the player's bot
+// killing enemies, enemies killing the player, enemies killing enemies) and the deaths nobody is
+// credited with (a fall without a hit before it).
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefabs.h"
@@ -133,6 +136,13 @@ BENCHMARK(BM_HitThrow)->ArgName("kills")->Arg(0)->Arg(4)->Iterations(1)->Unit(be
 struct MatchWatch {
     double start = -1;
     bool playerEarly = false, anyoneEarly = false;
+    // What knocked down the first fighter down within 3 s: 0 none, 1 hazard, 2 enemy, 3 player.
+    int earlyCause = 0;
+    double earlyAt = -1; // game seconds into the match of that knock-down
+    // Every fighter the match registered, and whether its death was counted yet.
+    std::vector<engine::Ref<Interactive>> seen;
+    std::vector<bool> deadCounted;
+    int playerKillsEnemy = 0, enemyKillsPlayer = 0, enemyKillsEnemy = 0, uncredited = 0;
 };
 
 void BM_MatchFeel(benchmark::State& state) {
@@ -145,11 +155,18 @@ void BM_MatchFeel(benchmark::State& state) {
         int matches = 0, playerKills = 0, enemyKills = 0, won = 0, playerEarly = 0, anyoneEarly = 0;
         double seconds = 0;
     };
+    int causes[4] = {0, 0, 0, 0};
+    double earlyAtSum = 0;
+    int playerKillsEnemy = 0, enemyKillsPlayer = 0, enemyKillsEnemy = 0, uncredited = 0;
     Arena total, arenas[4];
     for (auto _ : state) {
         total = {};
         for (auto& a : arenas)
             a = {};
+        for (int& c : causes)
+            c = 0;
+        earlyAtSum = 0;
+        playerKillsEnemy = enemyKillsPlayer = enemyKillsEnemy = uncredited = 0;
         for (int seed = 1; seed <= matches; ++seed) {
             World world;
             Physics::ResetSettings();
@@ -161,11 +178,37 @@ void BM_MatchFeel(benchmark::State& state) {
                 GameManager* gm = GameManager::instance.get();
                 if (!gm || gm->scores.empty()) return;
                 if (watch.start < 0) watch.start = Time::time();
-                if (Time::time() - watch.start > 3.0) return;
+                for (auto& f : gm->scores)
+                    if (f && std::find(watch.seen.begin(), watch.seen.end(), f.get()) == watch.seen.end()) {
+                        watch.seen.emplace_back(f.get());
+                        watch.deadCounted.push_back(false);
+                    }
+                for (size_t i = 0; i < watch.seen.size(); ++i) {
+                    Interactive* f = watch.seen[i].get();
+                    if (!f || watch.deadCounted[i] ||
+                        f->interactiveState != Interactive::InteractiveState::Death)
+                        continue;
+                    watch.deadCounted[i] = true;
+                    const Interactive* killer = f->lastAttacker();
+                    const bool victimIsPlayer = f->GetComponent<Player>() != nullptr;
+                    if (!killer)
+                        watch.uncredited += 1;
+                    else if (killer->GetComponent<Player>())
+                        watch.playerKillsEnemy += 1;
+                    else
+                        (victimIsPlayer ? watch.enemyKillsPlayer : watch.enemyKillsEnemy) += 1;
+                }
+                const double age = Time::time() - watch.start;
+                if (age > 3.0) return;
                 for (auto& f : gm->scores) {
                     if (!f || f->interactiveState == Interactive::InteractiveState::Default) continue;
                     watch.anyoneEarly = true;
                     if (f->GetComponent<Player>()) watch.playerEarly = true;
+                    if (watch.earlyCause == 0) {
+                        const Interactive* by = f->lastAttacker();
+                        watch.earlyCause = !by ? 1 : by->GetComponent<Player>() ? 3 : 2;
+                        watch.earlyAt = age;
+                    }
                 }
             });
             const int arena = (seed - 1) % 4;
@@ -174,6 +217,12 @@ void BM_MatchFeel(benchmark::State& state) {
                 state.SkipWithError("an arena did not load");
                 return;
             }
+            causes[watch.earlyCause] += 1;
+            if (watch.earlyCause) earlyAtSum += watch.earlyAt;
+            playerKillsEnemy += watch.playerKillsEnemy;
+            enemyKillsPlayer += watch.enemyKillsPlayer;
+            enemyKillsEnemy += watch.enemyKillsEnemy;
+            uncredited += watch.uncredited;
             for (Arena* a : {&total, &arenas[arena]}) {
                 a->matches += 1;
                 a->seconds += r.gameSeconds;
@@ -195,8 +244,16 @@ void BM_MatchFeel(benchmark::State& state) {
     print("all", total);
     for (int i = 0; i < 4; ++i)
         print(("Game_" + std::to_string(i)).c_str(), arenas[i]);
-    std::fflush(stdout);
     const double n = std::max(total.matches, 1);
+    const int early = causes[1] + causes[2] + causes[3];
+    std::printf("down_3s_by: hazard=%.1f%% enemy=%.1f%% player=%.1f%% (first knock-down at %.2f s on "
+                "average)\n",
+                100.0 * causes[1] / n, 100.0 * causes[2] / n, 100.0 * causes[3] / n,
+                early ? earlyAtSum / early : 0.0);
+    std::printf("kills_by_victim: player_kills_enemy=%.2f enemy_kills_player=%.2f enemy_kills_enemy=%.2f "
+                "uncredited_deaths=%.2f (per match)\n",
+                playerKillsEnemy / n, enemyKillsPlayer / n, enemyKillsEnemy / n, uncredited / n);
+    std::fflush(stdout);
     state.counters["player_kills"] = total.playerKills / n;
     state.counters["enemy_kills"] = total.enemyKills / n;
     state.counters["match_s"] = total.seconds / n;

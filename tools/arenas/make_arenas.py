@@ -22,10 +22,18 @@ import ui_art
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 
 
+# The four arenas are drawn below in metres at one size and built ARENA_SCALE times as large (every
+# horizontal length: floors, ramps, zones, start points, surfaces, the camera's distance; heights
+# stay). At 1.25 the 200 seeded matches of bench/FeelBench.cpp last 79 s on average (64 s at 1.12,
+# 59 s at 1), with fewer hits in the first seconds.
+ARENA_SCALE = 1.25
+
+
 class Scene:
-    def __init__(self):
+    def __init__(self, scale=1.0):
         self.objects = []
         self.next_id = 1
+        self.scale = scale  # horizontal scale of what the arena helpers build
 
     def add(self, name, parent=0, components=None, **kw):
         oid = self.next_id
@@ -63,6 +71,9 @@ def arena(scene):
 def floor(scene, name, cx, cz, w, d, top=0.0, thickness=1.0, material="Grass"):
     """A floor slab whose walkable top is at height `top`: the collider on the object, the unit
     cube mesh on a child scaled to the slab."""
+    if scene.scale != 1:
+        k = scene.scale
+        cx, cz, w, d = cx * k, cz * k, w * k, d * k
     oid = scene.add(
         name,
         parent=scene.arena,
@@ -82,6 +93,9 @@ def floor(scene, name, cx, cz, w, d, top=0.0, thickness=1.0, material="Grass"):
 
 def ramp(scene, name, x, z0, z1, h0, h1, width, thickness=0.4, material="Stone"):
     """A slab sloping along Z from height h0 at z0 to h1 at z1 (its top surface), `width` wide."""
+    if scene.scale != 1:
+        k = scene.scale
+        x, z0, z1, width = x * k, z0 * k, z1 * k, width * k
     run, rise = z1 - z0, h1 - h0
     length = math.hypot(run, rise)
     pitch = -math.degrees(math.atan(rise / run))  # +X pitch tips +Z down
@@ -218,6 +232,8 @@ def economy(scene):
 
 
 def systems(scene, camera_pos, camera_rot):
+    if scene.scale != 1:
+        camera_pos = (camera_pos[0], camera_pos[1], camera_pos[2] * scene.scale)
     scene.arena = arena(scene)
     scene.add("GameManager", components=[{"type": "GameManager"}, {"type": "HitFeedback"}])
     action = hud(scene)
@@ -264,13 +280,20 @@ def kill_zone(scene, size=80.0, depth=-8.0):
 
 
 def zones(scene, spots):
+    k = scene.scale
     for i, (x, z, r, y) in enumerate(spots):
+        if k != 1:
+            x, z, r = round(x * k, 3), round(z * k, 3), round(r * k, 3)
         scene.add("Zone%d" % i, position=[x, y, z], components=[{"type": "Zone", "fields": {"radius": r}}])
 
 
 def fighters(scene, player_at, enemy_spots):
     """The player's fighter and nine enemies. Everyone starts facing the arena's middle (the
     player's fighter, which the camera sees from the south, faces north)."""
+    k = scene.scale
+    if k != 1:
+        player_at = (round(player_at[0] * k, 3), player_at[1], round(player_at[2] * k, 3))
+        enemy_spots = [(round(p[0] * k, 3), p[1], round(p[2] * k, 3)) for p in enemy_spots]
     scene.add("PlayerFighter", prefab="PlayerFighter", position=list(player_at))
     for i, p in enumerate(enemy_spots):
         yaw = math.degrees(math.atan2(-p[0], -p[2]))
@@ -289,19 +312,6 @@ def polar(radius, degrees, y=0.05):
     """The point `radius` from the arena's middle, `degrees` clockwise from due north."""
     a = math.radians(degrees)
     return (round(radius * math.sin(a), 2), y, round(radius * math.cos(a), 2))
-
-
-def spawn_arc(radius, half_arc=105.0, y=0.05):
-    """Nine enemy start points evenly spread over the arc of a circle round the arena's middle that
-    lies `half_arc` degrees either side of due north: the player starts south of the middle, well
-    away from all of them, and nobody stands within reach of anybody."""
-    return [polar(radius, -half_arc + 2 * half_arc * i / 8, y) for i in range(9)]
-
-
-def spawn_rings(outer, inner, y=0.05):
-    """Nine enemy start points on two staggered arcs north of the player's start: five on the outer
-    arc, four on the inner one between them."""
-    return [polar(outer, d, y) for d in (-100, -50, 0, 50, 100)] + [polar(inner, d, y) for d in (-75, -25, 25, 75)]
 
 
 # --- Hazards: moving props and deadly surfaces -------------------------------------------------
@@ -336,6 +346,9 @@ def spawner(scene, chance=100, props=("Rock", "Wheel")):
 def surface(scene, name, kind, cx, cz, w, d, top, material):
     """A deadly surface (kind "WaterSurface" or "MetalSurface") whose top is at `top`, with a kill
     zone right below it: a fighter that drops through dies there by the ground probe."""
+    if scene.scale != 1:
+        k = scene.scale
+        cx, cz, w, d = cx * k, cz * k, w * k, d * k
     thickness = 0.2
     oid = scene.add(
         name,
@@ -370,6 +383,7 @@ def metal_pit(scene, half=2.0, top=-1.6):
     """A metal floor at the bottom of the pit, with walls down to it so the pit reads as a shaft."""
     surface(scene, "PitFloor", "MetalSurface", 0, 0, 2 * half, 2 * half, top, "Metal")
     depth = -top
+    half *= scene.scale
     for name, cx, cz, w, d in (
         ("PitWallSouth", 0, -half, 2 * half, 0.1),
         ("PitWallNorth", 0, half, 2 * half, 0.1),
@@ -385,25 +399,29 @@ def metal_pit(scene, half=2.0, top=-1.6):
 
 
 def game0():
-    """Square: one 17 x 17 floor."""
-    s = Scene()
-    player = (0, 0.05, -5.4)
-    systems(s, (0, 10, -12.4), (45, 0, 0))
+    """Square: one 17 x 17 floor (21.25 m across as built)."""
+    s = Scene(ARENA_SCALE)
+    player = (0, 0.05, -7.0)
+    systems(s, (0, 10, -14.0), (45, 0, 0))
     floor(s, "Floor", 0, 0, 17, 17)
     kill_zone(s)
-    # No zone near the player's start: the hazards roll out of the zones.
-    zones(s, [(0, 1.5, 2.8, 0), (-4.5, 4.5, 2, 0), (4.5, 4.5, 2, 0), (5.5, -1, 1.6, 0), (-5.5, -1, 1.6, 0)])
-    fighters(s, player, spawn_rings(6.6, 3.4))
+    # The zones (where everyone roams and the hazard starts) lie in the corners, off the player's
+    # way to the enemies; the enemies start 3 m apart, 9 m or more from the player and about 2 m or
+    # more from every zone. So in a match's first seconds nobody reaches a zone, a neighbour or
+    # the player.
+    zones(s, [(5.5, 5.5, 1.3, 0), (-5.5, 5.5, 1.3, 0), (5.5, -5.5, 1.3, 0), (-5.5, -5.5, 1.3, 0)])
+    enemies = [(0, 2.0), (3.0, 1.5), (-3.0, 1.5), (7.5, 0), (-7.5, 0), (0, 7.5), (1.25, 4.75), (-1.75, 4.5), (7.5, 3.0)]
+    fighters(s, player, [(x, 0.05, z) for x, z in enemies])
     spawner(s)
     return s
 
 
 def game1():
     """Terraces: a low 17 x 17 floor with two raised terraces in opposite corners, reached by ramps."""
-    s = Scene()
+    s = Scene(ARENA_SCALE)
     k = 17 / 15  # the layout was drawn for a 15 m floor
-    player = (0, 0.05, -4.6)
-    systems(s, (0, 12, -13.6), (45, 0, 0))
+    player = (0, 0.05, -7.0)
+    systems(s, (0, 12, -16.0), (45, 0, 0))
     floor(s, "Floor", 0, 0, 17, 17)
     # The ramps hug the outer edge, clear of the start points in front of the terraces. Terraces
     # and ramps stand flush with the floor's edge: a strip between a wall and the drop is a place
@@ -418,25 +436,17 @@ def game1():
     zones(
         s,
         [
-            (0, 1 * k, 2.8, 0),
-            (-5.25 * k, 4.5 * k, 1.4, 0.6),
-            (5.25 * k, -4.5 * k, 1.4, 0.6),
-            (3 * k, 4 * k, 1.7, 0),
-            (-3.5 * k, -2.5 * k, 1.7, 0),
+            (-5.25 * k, 4.5 * k, 1.0, 0.6),
+            (5.25 * k, -4.5 * k, 1.0, 0.6),
+            (5.0, 5.0, 1.3, 0),
+            (-5.0, -5.0, 1.3, 0),
         ],
     )
-    enemies = [
-        (-4.2, 0.05, -1.6),
-        (-3.0, 0.05, 1.6),
-        (-5.25, 0.65, 4.6),
-        (-1.6, 0.05, 4.4),
-        (1.2, 0.05, 2.2),
-        (1.6, 0.05, 5.4),
-        (4.2, 0.05, 3.4),
-        (3.6, 0.05, 0.4),
-        (5.25, 0.65, -4.6),
-    ]
-    fighters(s, player, [(round(x * k, 2), y, round(z * k, 2)) for x, y, z in enemies])
+    # Zones in the four corners, two of them on the terraces; start points on the low floor, 3 m
+    # apart, 9 m or more from the player, over 2 m from every zone and clear of the ramps (see the
+    # square).
+    enemies = [(-0.75, 2.0), (-0.5, 7.5), (-5.0, 0.5), (7.5, 1.0), (-7.5, -1.25), (-2.0, 4.75), (2.25, 1.75), (1.0, 4.5), (-3.5, 7.5)]
+    fighters(s, player, [(x, 0.05, z) for x, z in enemies])
     spawner(s, chance=75)
     return s
 
@@ -444,35 +454,41 @@ def game1():
 def game2():
     """Islands: two 16 x 8 floors over a gap, joined by two bridges. The player starts alone on the
     southern one; the enemies come over the bridges."""
-    s = Scene()
+    s = Scene(ARENA_SCALE)
     player = (0, 0.05, -5.2)
     systems(s, (0, 12, -14.2), (45, 0, 0))
     floor(s, "IslandSouth", 0, -5.2, 16, 8)
     floor(s, "IslandNorth", 0, 5.2, 16, 8)
-    floor(s, "BridgeWest", -4.3, 0, 2.2, 2.5, material="Wood")
-    floor(s, "BridgeEast", 4.3, 0, 2.2, 2.5, material="Wood")
+    floor(s, "BridgeWest", -4.3, 0, 3.0, 2.5, material="Wood")
+    floor(s, "BridgeEast", 4.3, 0, 3.0, 2.5, material="Wood")
     kill_zone(s)
-    zones(s, [(0, -5.2, 3, 0), (0, 5.2, 3, 0), (-4.3, 0, 0.8, 0), (4.3, 0, 0.8, 0), (-5, -5.2, 1.6, 0), (5, 5.2, 1.6, 0)])
-    near = [(-5.4, 0.05, 3.0), (-2.7, 0.05, 3.0), (0, 0.05, 3.0), (2.7, 0.05, 3.0), (5.4, 0.05, 3.0)]
-    far = [(-4.05, 0.05, 6.8), (-1.35, 0.05, 6.8), (1.35, 0.05, 6.8), (4.05, 0.05, 6.8)]
-    fighters(s, player, near + far)
+    # The zones keep away from the start points (see the square): the bridges, the north island's
+    # middle and the two ends of the south island, where the player starts alone in the middle (at
+    # its southern edge, a hit from the north threw it straight into the water). Bridges 3 m wide:
+    # a fight on them is not over as soon as it starts.
+    zones(s, [(-4.3, 0, 0.8, 0), (4.3, 0, 0.8, 0), (0, 5.2, 1.5, 0), (-5, -5.2, 1.2, 0), (5, -5.2, 1.2, 0)])
+    enemies = [(-7.0, 8.2), (-4.0, 8.2), (4.0, 8.2), (7.0, 8.2), (-6.75, 5.2), (6.75, 5.2), (-4.0, 3.7), (4.0, 3.7), (7.0, 2.2)]
+    fighters(s, player, [(x, 0.05, z) for x, z in enemies])
     water_below(s, size=30.0)
     spawner(s)
     return s
 
 
 def game3():
-    """Ring: a 20 x 20 floor round a 6 x 6 pit."""
-    s = Scene()
-    player = (0, 0.05, -6.5)
-    systems(s, (0, 13, -14.5), (45, 0, 0))
+    """Ring: a 20 x 20 floor round a 6 x 6 pit (25 m and 7.5 m as built)."""
+    s = Scene(ARENA_SCALE)
+    player = (0, 0.05, -8.5)
+    systems(s, (0, 13, -16.5), (45, 0, 0))
     floor(s, "RingSouth", 0, -6.5, 20, 7)
     floor(s, "RingNorth", 0, 6.5, 20, 7)
     floor(s, "RingWest", -6.5, 0, 7, 6)
     floor(s, "RingEast", 6.5, 0, 7, 6)
     kill_zone(s)
-    zones(s, [(0, -6.5, 2.4, 0), (0, 6.5, 2.4, 0), (-6.5, 0, 2.4, 0), (6.5, 0, 2.4, 0)])
-    fighters(s, player, spawn_arc(6.6))
+    # Zones in the corners, start points on the sides (three on each but the player's): every
+    # start point is 5 m or more from every zone (see the square).
+    zones(s, [(6.5, 6.5, 1.5, 0), (-6.5, 6.5, 1.5, 0), (6.5, -6.5, 1.5, 0), (-6.5, -6.5, 1.5, 0)])
+    enemies = [(9.0, -1.5), (9.0, 1.5), (4.5, 0), (-9.0, -1.5), (-9.0, 1.5), (-4.5, 0), (-1.5, 9.0), (1.5, 9.0), (0, 4.5)]
+    fighters(s, player, [(x, 0.05, z) for x, z in enemies])
     metal_pit(s, half=3.0)
     spawner(s)
     return s

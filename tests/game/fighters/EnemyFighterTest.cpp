@@ -10,9 +10,11 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
 #include "game/Registration.h"
 #include "game/control/Enemy.h"
 #include "game/control/Zone.h"
+#include "game/fighters/EnemyAnimation.h"
 #include "game/fighters/EnemyInteractive.h"
 #include "game/match/GameManager.h"
 #include "game/match/Identity.h"
@@ -94,6 +96,41 @@ TEST_F(EnemyFighterTest, AnEnemyHitWhileWalkingStopsAtOnceAndWalksOnOnlyAfterSta
     Frames(30);
     EXPECT_GT(glm::length(fighter->transform().position() - before), 0.5f) << "walks again";
     EXPECT_TRUE(body->isKinematic());
+}
+
+// The template's sight turns with the fighter: its right axis, the strike probe's direction, is
+// where the enemy faces and walks. A fighter right in front is struck; one just as near beside or
+// behind it is not (until the chase probe turns the enemy towards it).
+TEST_F(EnemyFighterTest, TheStrikeProbeLooksWhereTheEnemyFacesAndStrikesOnlyWhatIsInFront) {
+    using Interaction = AnimationController::InteractableState;
+    auto* anim = fighter->GetComponentInChildren<EnemyAnimation>();
+    ASSERT_NE(anim, nullptr);
+    struct Case {
+        const char* where;
+        float ahead, aside;
+        bool struck;
+    };
+    for (const Case c :
+         {Case{"beside, on its right", 0, 0.7f, false}, Case{"beside, on its left", 0, -0.7f, false},
+          Case{"behind", -0.7f, 0, false}, Case{"in front", 0.7f, 0, true}}) {
+        Frames(20);
+        ASSERT_GT(glm::length(agent->velocity()), 0.5f) << "walking to its zone";
+        ASSERT_EQ(anim->interactiveState, Interaction::Default);
+        const Vec3 facing = fighter->transform().forward();
+        const Vec3 probe = enemy->sight->transform().right();
+        EXPECT_GT(glm::dot(probe, facing), 0.99f) << "the probe points where the enemy faces";
+        EXPECT_NEAR(probe.y, 0, 1e-3f) << "and lies flat";
+        const Vec3 right = glm::normalize(glm::cross(Vec3(0, 1, 0), facing));
+        Object* other = Object::Create("Other");
+        other->transform().SetPosition(fighter->transform().position() + facing * c.ahead + right * c.aside +
+                                       Vec3(0, 0.3f, 0));
+        other->AddComponent<SphereCollider>()->SetRadius(0.3f);
+        other->AddComponent<Interactive>();
+        Frames(1);
+        EXPECT_EQ(anim->interactiveState == Interaction::Attack, c.struck) << c.where;
+        Object::DestroyImmediate(other);
+        Frames(45); // the swing, if any, plays out
+    }
 }
 
 } // namespace
