@@ -54,6 +54,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/MatchRunner.h"
 #include "game/match/UI.h"
+#include "vesk/audio/Audio.h"
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <benchmark/benchmark.h>
@@ -122,6 +123,9 @@ struct GameMatch {
         Physics::ResetSettings();
         RegisterAllComponents();
         Random::InitState(seed);
+        // The game sets up its audio in the start scene, long before a match: here too, or the
+        // first hit of the timed frames would load and decode every clip.
+        Vesk::Audio::Init();
         loaded = bench::EnterMatchScene(scene);
         if (!loaded) return;
         for (Interactive* f : world.FindObjectsOfType<Interactive>())

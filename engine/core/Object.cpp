@@ -119,6 +119,7 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
         }
     // Attach.
     parent_ = newParent;
+    ++hierarchyChanges_;
     if (newParent) {
         SetSceneRecursive(newParent->scene_);
         newParent->children_.push_back(std::move(self));

@@ -59,6 +59,9 @@ public:
     Object* FindChild(const std::string& childName) const;
     /// Re-parents; with worldPositionStays the world pose is kept, otherwise the local pose.
     void SetParent(Object* newParent, bool worldPositionStays = true);
+    /// Re-parentings of existing objects so far, in every World (lets caches of who sits above
+    /// whom notice a change).
+    static uint64_t hierarchyChanges() { return hierarchyChanges_; }
     bool IsChildOf(const Object& ancestor) const;
     Object* root();
 
@@ -100,6 +103,12 @@ public:
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
+    /// The same appended to a caller's list, for code that looks every frame (no allocation once
+    /// the list has grown).
+    template <class T>
+    void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        CollectInChildren<T>(out, includeInactive);
+    }
     /// Self first, then the ancestors.
     template <class T>
     T* GetComponentInParent(bool includeInactive = false) const {
@@ -123,6 +132,7 @@ public:
     }
 
 private:
+    inline static uint64_t hierarchyChanges_ = 0;
     friend class Scene;
     friend class World;
     friend class Transform;

@@ -161,6 +161,105 @@ Contact SphereContact(const btCollisionShape* shape, const btTransform& pose, co
     return Contact::Unsure;
 }
 
+// Whether a sphere of `radius` swept from a to b stays clear of a sphere, box or capsule by far more
+// than the tolerance of Bullet's sweep (conservative advancement stops at a millimetre), so that
+// Bullet's sweep could only miss it. False when unsure and for other shapes.
+btScalar PointSegmentDistance(const btVector3& c, const btVector3& p, const btVector3& q) {
+    const btVector3 d = q - p;
+    const btScalar len2 = d.length2();
+    const btScalar t = len2 > btScalar(0) ? std::clamp((c - p).dot(d) / len2, btScalar(0), btScalar(1)) : 0;
+    return (p + d * t - c).length();
+}
+
+// The distance between segments p1-q1 and p2-q2 (closest points by clamped parameters).
+btScalar SegmentSegmentDistance(const btVector3& p1, const btVector3& q1, const btVector3& p2,
+                                const btVector3& q2) {
+    const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    const btScalar a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+    const btScalar eps = btScalar(1e-12);
+    btScalar s = 0, t = 0;
+    if (a <= eps && e <= eps) return r.length();
+    if (a <= eps) {
+        t = std::clamp(f / e, btScalar(0), btScalar(1));
+    } else {
+        const btScalar c = d1.dot(r);
+        if (e <= eps) {
+            s = std::clamp(-c / a, btScalar(0), btScalar(1));
+        } else {
+            const btScalar b = d1.dot(d2), denom = a * e - b * b;
+            s = denom > eps ? std::clamp((b * f - c * e) / denom, btScalar(0), btScalar(1)) : 0;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = std::clamp(-c / a, btScalar(0), btScalar(1));
+            } else if (t > 1) {
+                t = 1;
+                s = std::clamp((b - c) / a, btScalar(0), btScalar(1));
+            }
+        }
+    }
+    return (p1 + d1 * s - (p2 + d2 * t)).length();
+}
+
+// Does segment p-q meet the box of half extents e about the origin (slab test)?
+bool SegmentMeetsBox(const btVector3& p, const btVector3& q, const btVector3& e) {
+    const btVector3 d = q - p;
+    btScalar lo = 0, hi = 1;
+    for (int i = 0; i < 3; ++i) {
+        if (btFabs(d[i]) < btScalar(1e-12)) {
+            if (btFabs(p[i]) > e[i]) return false;
+            continue;
+        }
+        btScalar t1 = (-e[i] - p[i]) / d[i], t2 = (e[i] - p[i]) / d[i];
+        if (t1 > t2) std::swap(t1, t2);
+        lo = std::max(lo, t1);
+        hi = std::min(hi, t2);
+        if (lo > hi) return false;
+    }
+    return true;
+}
+
+bool SweepClearOf(const btCollisionShape* shape, const btTransform& pose, const btVector3& a,
+                  const btVector3& b, btScalar radius) {
+    const btVector3 p = pose.invXform(a), q = pose.invXform(b);
+    const btScalar slack = btScalar(1e-2) * (1 + (q - p).length() + radius);
+    switch (shape->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE: {
+        const btScalar reach = radius + static_cast<const btSphereShape*>(shape)->getRadius();
+        return PointSegmentDistance(btVector3(0, 0, 0), p, q) > reach + slack + btScalar(1e-2) * reach;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+        btVector3 top(0, 0, 0);
+        top[capsule->getUpAxis()] = capsule->getHalfHeight();
+        const btScalar reach = radius + capsule->getRadius();
+        return SegmentSegmentDistance(p, q, -top, top) >
+               reach + slack + btScalar(1e-2) * (reach + top.length());
+    }
+    case BOX_SHAPE_PROXYTYPE: {
+        // The box's core grown by both margins and the slack holds every point the sweep can touch.
+        const auto* box = static_cast<const btBoxShape*>(shape);
+        const btVector3& inner = box->getHalfExtentsWithoutMargin();
+        const btScalar grow = radius + box->getMargin() + slack + btScalar(1e-2) * inner.length();
+        return !SegmentMeetsBox(p, q, inner + btVector3(grow, grow, grow));
+    }
+    default:
+        return false;
+    }
+}
+
+// Whether Bullet's sweep of the sphere could only miss every shape of `obj`.
+bool SweepMisses(const btCollisionObject* obj, const btVector3& a, const btVector3& b, btScalar radius) {
+    const btCollisionShape* shape = obj->getCollisionShape();
+    const btTransform& pose = obj->getWorldTransform();
+    if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return SweepClearOf(shape, pose, a, b, radius);
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        if (!SweepClearOf(compound->getChildShape(i), pose * compound->getChildTransform(i), a, b, radius))
+            return false;
+    return true;
+}
+
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     const PhysicsWorld::Impl& w;
     const btCollisionObject* query;
@@ -243,6 +342,11 @@ bool ById(const PhysicsShape* a, const PhysicsShape* b) {
 
 // Scratch lists of the sweep, reused by every query (queries never nest).
 struct SweepScratch {
+    SweepScratch() { // room for a crowd's queries from the start: no growing mid-match
+        initial.reserve(64);
+        swept.reserve(64);
+        candidates.reserve(64);
+    }
     std::vector<PhysicsShape*> initial;
     std::vector<ShapeHit> swept;
     std::vector<btCollisionObject*> candidates;
@@ -336,6 +440,7 @@ void SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const btTransf
         btVector3 bounds[2] = {leaf.Mins() - castHi, leaf.Maxs() - castLo};
         btScalar tmin = 1.f;
         if (!btRayAabb2(a, rayInverse, signs, bounds, tmin, 0.f, lambdaMax)) continue;
+        if (SweepMisses(obj, a, b, sphere.getRadius())) continue;
         btCollisionWorld::objectQuerySingle(&sphere, from, to, obj, obj->getCollisionShape(),
                                             obj->getWorldTransform(), cb, 0);
     }

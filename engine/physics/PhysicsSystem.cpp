@@ -51,6 +51,10 @@ void PhysicsSystem::RemoveFrom(std::vector<T*>& list, T& item) {
 }
 
 PhysicsSystem::PhysicsSystem() : owner_(World::currentOrNull()) {
+    deliverSides_.reserve(128);
+    writeScratch_.reserve(256);
+    deliverTargets_.reserve(16);
+    deliverCollision_.contacts.reserve(8);
     if (owner_) hook_ = owner_->AddHook(HookPhase::FixedStep, 0, [this] { Step(Time::fixedDeltaTime()); });
 }
 
@@ -208,8 +212,10 @@ Pose PhysicsSystem::ShapePoseOf(Collider& c, RigidBody* owner) const {
 
 void PhysicsSystem::Resolve() {
     structureDirty_ = false;
+    bool created = false;
     for (auto* b : bodies_) {
         if (b->body_) continue;
+        created = true;
         BodySettings s;
         s.pose = WorldPose(b->transform());
         s.mass = b->mass_;
@@ -224,7 +230,13 @@ void PhysicsSystem::Resolve() {
         b->seenVersion_ = b->transform().version();
         jointsPending_ = true;
     }
+    // After a Resolve every collider with a shape sits on its owner. The owner changes only when a
+    // body enters (created above), a body leaves (its colliders lost their shapes then) or objects
+    // are re-parented: otherwise only the colliders without a shape need their owner looked up.
+    const bool ownersKept = !created && Object::hierarchyChanges() == resolvedHierarchy_;
+    resolvedHierarchy_ = Object::hierarchyChanges();
     for (auto* c : colliders_) {
+        if (ownersKept && c->shape_) continue;
         RigidBody* owner = OwnerOf(*c);
         if (c->shape_ && owner == c->attached_) continue;
         Pose pose = ShapePoseOf(*c, owner);
@@ -238,7 +250,8 @@ void PhysicsSystem::Resolve() {
         c->seenVersion_ = c->transform().version();
         c->seenLayer_ = c->object().layer;
         c->seenScale_ = c->transform().lossyScale();
-        std::vector<Collider::Link> links;
+        static std::vector<Collider::Link> links; // reused: colliders come back on every stand-up
+        links.clear();
         int poseLinks = 0;
         if (owner) {
             for (const Object* o = &c->object(); o && o != &owner->object(); o = o->parent()) {
@@ -255,7 +268,7 @@ void PhysicsSystem::Resolve() {
         if (c->linkCount_ <= Collider::kInlineLinks)
             std::copy(links.begin(), links.end(), c->inlineLinks_);
         else
-            c->heapLinks_ = std::move(links);
+            c->heapLinks_ = links;
     }
 }
 
@@ -264,6 +277,11 @@ void PhysicsSystem::RebuildActive() {
     activeBodies_.clear();
     staticColliders_.clear();
     nestedActive_.clear();
+    // Room for all that may become active (ragdolls enter and leave all through a match): the lists
+    // grow only when bodies or colliders are added, not as more of them enter the world.
+    activeBodies_.reserve(bodies_.size());
+    nestedActive_.reserve(bodies_.size());
+    staticColliders_.reserve(colliders_.size());
     for (auto* b : bodies_)
         if (b->body_ && b->simulated_) {
             activeBodies_.push_back(b);
@@ -277,6 +295,8 @@ void PhysicsSystem::RebuildActive() {
     for (const Ref<Transform>& t : watched_)
         if (Transform* live = t.get()) live->Unwatch();
     watched_.clear();
+    if (watched_.capacity() < 2 * (bodies_.size() + colliders_.size()))
+        watched_.reserve(2 * (bodies_.size() + colliders_.size())); // objects and a few ancestors each
     auto watch = [this](Object& from) {
         for (Object* o = &from; o; o = o->parent()) {
             Transform& t = o->transform();
@@ -397,7 +417,8 @@ void PhysicsSystem::Sync() {
 
 void PhysicsSystem::SyncForQuery() {
     // Every enemy probes every frame: a walk over every body and collider per probe would make a
-    // frame quadratic in fighters.
+    // frame quadratic in fighters. Every change that a push could carry over shows in one of these
+    // counters or flags.
     if (!structureDirty_ && !activeDirty_ && !jointsPending_ &&
         Physics::settingsVersion() == settingsVersion_ && Transform::watchedChanges() == syncedChanges_ &&
         ObjectLayer::changes() == syncedLayers_)
@@ -409,7 +430,9 @@ void PhysicsSystem::SyncForQuery() {
 
 void PhysicsSystem::Step(float dt) {
     if (!(dt > 0.f)) return;
-    Sync();
+    // As for a query: a world already in step with the transforms (a step or a query since the last
+    // change) needs no push.
+    SyncForQuery();
     world_.Step(dt);
     ++steps_;
     WriteBack();

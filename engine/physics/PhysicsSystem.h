@@ -106,6 +106,7 @@ private:
     std::vector<Ref<Component>> deliverTargets_;
     Collision deliverCollision_;
     bool structureDirty_ = false;
+    uint64_t resolvedHierarchy_ = ~0ull; // Object::hierarchyChanges() at the last Resolve
     bool jointsPending_ = false;
     uint64_t settingsVersion_ = ~0ull;
     uint64_t syncedChanges_ = ~0ull; // Transform::watchedChanges() at the last push

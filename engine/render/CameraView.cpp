@@ -23,18 +23,26 @@ Mat4 CameraView::Projection() const {
     return glm::perspective(fov, aspect(), n, f);
 }
 
-Vec3 CameraView::WorldToViewportPoint(const Vec3& world) const {
-    const Vec4 eye = View() * Vec4(world, 1.f);
-    const Vec4 clip = Projection() * eye;
+Vec3 ViewProjector::WorldToViewportPoint(const Vec3& world) const {
+    const Vec4 eye = view * Vec4(world, 1.f);
+    const Vec4 clip = projection * eye;
     const float depth = -eye.z; // distance along forward
     if (std::abs(clip.w) < 1e-8f) return {0.5f, 0.5f, depth};
     const Vec3 ndc = Vec3(clip) / clip.w;
     return {(ndc.x + 1) * 0.5f, (ndc.y + 1) * 0.5f, depth};
 }
 
-Vec3 CameraView::WorldToScreenPoint(const Vec3& world) const {
+Vec3 ViewProjector::WorldToScreenPoint(const Vec3& world) const {
     const Vec3 v = WorldToViewportPoint(world);
-    return {v.x * float(pixelWidth), v.y * float(pixelHeight), v.z};
+    return {v.x * pixelWidth, v.y * pixelHeight, v.z};
+}
+
+Vec3 CameraView::WorldToViewportPoint(const Vec3& world) const {
+    return ViewProjector(*this).WorldToViewportPoint(world);
+}
+
+Vec3 CameraView::WorldToScreenPoint(const Vec3& world) const {
+    return ViewProjector(*this).WorldToScreenPoint(world);
 }
 
 Vec3 CameraView::ScreenToWorldPoint(const Vec3& screen) const {

@@ -45,6 +45,20 @@ struct CameraView {
     ViewRay ScreenPointToRay(const Vec2& screen) const;
 };
 
+/// A view's matrices computed once, for projecting many points with the same results as the
+/// view's own conversions.
+struct ViewProjector {
+    Mat4 view, projection;
+    float pixelWidth, pixelHeight;
+
+    explicit ViewProjector(const CameraView& v)
+        : view(v.View()), projection(v.Projection()), pixelWidth(float(v.pixelWidth)),
+          pixelHeight(float(v.pixelHeight)) {}
+
+    Vec3 WorldToViewportPoint(const Vec3& world) const;
+    Vec3 WorldToScreenPoint(const Vec3& world) const;
+};
+
 /// The camera-space mirror: the matrix that turns the engine's left-handed eye space into GL's.
 inline Mat4 MirrorZ() {
     Mat4 m(1.f);

@@ -6,12 +6,14 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentType.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 
 namespace engine {
 class ScriptedInput;
 }
 class Interactive;
+class InputManager;
 
 class PlayerBot : public engine::Behaviour {
     ENGINE_COMPONENT(PlayerBot)
@@ -66,4 +68,5 @@ private:
     engine::Vec3 retreatDir_{0};
     engine::Vec3 wanderDir_{0, 0, 1};
     float detourSide_ = 0; // while going round a gap: +1 or -1, the side it keeps to; else 0
+    engine::Ref<InputManager> pressed_; // whose action button the last press went to
 };

@@ -65,7 +65,8 @@ void Identity::LateUpdate() {
     FadeOverlaps();
 }
 
-bool Identity::ScreenBox(const engine::Camera& cam, engine::Rect& box, float& depth) const {
+bool Identity::ScreenBox(const engine::ViewProjector& cam, const engine::Vec3& right, const engine::Vec3& up,
+                         engine::Rect& box, float& depth) const {
     // The drawn part of the tag: the name (about 17 canvas units a letter, at most the tag's
     // width) and the flag above it, at the tag canvas's scale.
     const engine::Vec3 at = transform().position();
@@ -74,7 +75,6 @@ bool Identity::ScreenBox(const engine::Camera& cam, engine::Rect& box, float& de
     const size_t letters = data_.username.empty() ? 6 : data_.username.size();
     const float halfWidth = 0.5f * std::min(300.f, 17.f * static_cast<float>(letters) + 20.f) * 0.012f;
     const float halfHeight = 0.5f;
-    const engine::Vec3 right = cam.transform().right(), up = cam.transform().up();
     const engine::Vec3 sx = cam.WorldToScreenPoint(at + right * halfWidth);
     const engine::Vec3 sy = cam.WorldToScreenPoint(at + up * halfHeight);
     const float w = std::abs(sx.x - s.x), h = std::abs(sy.y - s.y);
@@ -128,21 +128,61 @@ void Identity::FadeOverlaps() {
     static std::vector<Tag> tags;
     tags.clear();
     std::erase_if(Enabled(), [](const engine::Ref<Identity>& r) { return !r; });
+    // One projection for every tag of the frame.
+    const engine::ViewProjector projector(cam->View());
+    const engine::Vec3 right = cam->transform().right(), up = cam->transform().up();
+    bool finite = true;
     for (const engine::Ref<Identity>& r : Enabled()) {
         Tag t{r.get(), {}, 0, tags.size()};
-        if (t.id->ScreenBox(*cam, t.box, t.depth)) tags.push_back(t);
+        if (t.id->ScreenBox(projector, right, up, t.box, t.depth)) {
+            tags.push_back(t);
+            finite = finite && std::isfinite(t.box.x) && std::isfinite(t.box.y) &&
+                     std::isfinite(t.box.width) && std::isfinite(t.box.height);
+        }
     }
     // Nearest first, a stable order without stable_sort's scratch buffer (a frame allocates nothing).
     std::sort(tags.begin(), tags.end(), [](const Tag& a, const Tag& b) {
         return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
     });
+    // Nearer tags are binned in a coarse grid of the screen, so that a tag is checked only against
+    // the nearer ones sharing a cell with it: two boxes that overlap share the cell of a point of
+    // their overlap (indices clamped to the grid keep that). Boxes that are not finite leave the
+    // frame to the check against every nearer tag.
+    constexpr float kCell = 64.f;
+    constexpr int kMaxCells = 64;
+    static std::vector<std::vector<uint32_t>> cells;
+    const int cols = std::clamp(int(std::ceil(projector.pixelWidth / kCell)), 1, kMaxCells);
+    const int rows = std::clamp(int(std::ceil(projector.pixelHeight / kCell)), 1, kMaxCells);
+    if (cells.size() < size_t(cols * rows)) cells.resize(size_t(cols * rows));
+    for (auto& c : cells)
+        c.clear();
+    auto span = [](float lo, float hi, int n, int& a, int& b) {
+        a = int(std::clamp(std::floor(lo / kCell), 0.f, float(n - 1)));
+        b = int(std::clamp(std::floor(hi / kCell), 0.f, float(n - 1)));
+    };
+    auto covers = [&](size_t i, size_t j) {
+        const engine::Rect o = engine::Rect::Intersect(tags[i].box, tags[j].box);
+        return o.width > 0 && o.height > 0.25f * std::min(tags[i].box.height, tags[j].box.height);
+    };
     const float step = std::clamp(engine::Time::unscaledDeltaTime() * fadeRate, 0.f, 1.f);
     for (size_t i = 0; i < tags.size(); ++i) {
         // Behind a nearer tag that overlaps this one by a fair part of its height: fade.
         bool covered = false;
-        for (size_t j = 0; j < i && !covered; ++j) {
-            const engine::Rect o = engine::Rect::Intersect(tags[i].box, tags[j].box);
-            covered = o.width > 0 && o.height > 0.25f * std::min(tags[i].box.height, tags[j].box.height);
+        if (!finite) {
+            for (size_t j = 0; j < i && !covered; ++j)
+                covered = covers(i, j);
+        } else {
+            const engine::Rect& box = tags[i].box;
+            int x0, x1, y0, y1;
+            span(box.xMin(), box.xMax(), cols, x0, x1);
+            span(box.yMin(), box.yMax(), rows, y0, y1);
+            for (int y = y0; y <= y1 && !covered; ++y)
+                for (int x = x0; x <= x1 && !covered; ++x)
+                    for (uint32_t j : cells[size_t(y * cols + x)])
+                        if ((covered = covers(i, j))) break;
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    cells[size_t(y * cols + x)].push_back(uint32_t(i));
         }
         const float goal = covered ? fadedAlpha : 1.f;
         Identity* id = tags[i].id;

@@ -11,6 +11,7 @@
 #include "engine/core/ComponentType.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/render/CameraView.h"
 #include "engine/render/Rect.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -69,7 +70,8 @@ private:
     void KeepTilt();
     /// The tag's rectangle on screen (pixels, lower left origin) and its distance from the
     /// camera; false when it is not in front of the camera.
-    bool ScreenBox(const engine::Camera& cam, engine::Rect& box, float& depth) const;
+    bool ScreenBox(const engine::ViewProjector& cam, const engine::Vec3& right, const engine::Vec3& up,
+                   engine::Rect& box, float& depth) const;
     void SetVisibility(float v);
 
     Data data_;

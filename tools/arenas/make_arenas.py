@@ -25,7 +25,8 @@ ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 # The four arenas are drawn below in metres at one size and built ARENA_SCALE times as large (every
 # horizontal length: floors, ramps, zones, start points, surfaces, the camera's distance; heights
 # stay). At 1.25 the 200 seeded matches of bench/FeelBench.cpp last 79 s on average (64 s at 1.12,
-# 59 s at 1), with fewer hits in the first seconds.
+# 59 s at 1), with fewer hits in the first seconds; 73 s once the stored forceZ went from 105 to
+# 118 to throw a fighter 5 m instead of 4.4.
 ARENA_SCALE = 1.25
 
 
@@ -319,9 +320,10 @@ def polar(radius, degrees, y=0.05):
 # Layer of the surfaces: the fighters (layer 9) land on them, the ground probe (layer 0) looks
 # through them at the kill zone just below.
 SURFACE_LAYER = 4
-# How far below a surface's top the kill zone's top lies: a body resting on the surface has its
-# hips well within the probe's 1 m of it.
-SURFACE_KILL_DEPTH = 0.6
+# How far below a surface's top the kill zone's top lies: just under the surface's 0.2 m slab, so
+# that a body lying on the surface with its hips propped up by its limbs (seen up to 0.55 m) still
+# has the kill zone well within the probe's 1 m.
+SURFACE_KILL_DEPTH = 0.25
 
 
 def pool_manager(scene):

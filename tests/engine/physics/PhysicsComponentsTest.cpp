@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace engine;
 
 namespace {
@@ -120,6 +122,42 @@ TEST_F(PhysicsComponentsTest, ColliderOnAChildWithoutBodyBelongsToTheAncestorsBo
     Step(1, 0.02f);
     EXPECT_EQ(col->attachedRigidbody(), nullptr);
     EXPECT_EQ(Physics::OverlapSphere({x, 1, 0}, 0.1f, 1u << 9), (std::vector<Collider*>{col}));
+}
+
+TEST_F(PhysicsComponentsTest, CollidersFindTheirBodyAgainAtTheNextChangeOfWhatIsInTheWorld) {
+    // A crate collider and two kinematic carts. Each case changes who sits above the crate, then
+    // something unrelated joins the world: the crate belongs to the body now above it.
+    Object* crate = Object::Create("Crate");
+    auto* box = crate->AddComponent<BoxCollider>();
+    auto cart = [](const char* name, Vec3 at) {
+        Object* o = Object::Create(name);
+        o->transform().SetPosition(at);
+        o->AddComponent<RigidBody>()->SetIsKinematic(true);
+        return o;
+    };
+    Object* left = cart("Left", {-3, 0, 0});
+    Object* right = cart("Right", {3, 0, 0});
+    Step(1, 0.02f);
+    ASSERT_EQ(box->attachedRigidbody(), nullptr);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Object* owner;
+    } cases[] = {
+        {"put under a cart", [&] { crate->SetParent(left, true); }, left},
+        {"moved to the other cart", [&] { crate->SetParent(right, true); }, right},
+        {"a body added on its own object", [&] { crate->AddComponent<RigidBody>()->SetIsKinematic(true); },
+         crate},
+        {"its own body gone", [&] { Object::Destroy(crate->GetComponent<RigidBody>()); }, right},
+        {"taken out to the top", [&] { crate->SetParent(nullptr, true); }, nullptr},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        c.change();
+        Object::Create("Pebble")->AddComponent<SphereCollider>()->SetRadius(0.1f + 0.01f * float(n++));
+        Step(2, 0.02f); // a component destroyed goes at the end of the first frame
+        EXPECT_EQ(box->attachedRigidbody(), c.owner ? c.owner->GetComponent<RigidBody>() : nullptr) << c.what;
+    }
 }
 
 TEST_F(PhysicsComponentsTest, DynamicChildOfAnAnimatedParentWritesItsWorldPoseBack) {
