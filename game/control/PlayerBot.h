@@ -67,6 +67,6 @@ private:
     double retreatUntil_ = 0;
     engine::Vec3 retreatDir_{0};
     engine::Vec3 wanderDir_{0, 0, 1};
-    float detourSide_ = 0; // while going round a gap: +1 or -1, the side it keeps to; else 0
+    float detourSide_ = 0;              // while going round a gap: +1 or -1, the side it keeps to; else 0
     engine::Ref<InputManager> pressed_; // whose action button the last press went to
 };
