@@ -65,6 +65,7 @@ void AnimatorPlayback::ResetState() {
     source_ = Playing{};
     fadeTime_ = fadeDuration_ = 0;
     fired_.clear();
+    fired_.reserve(8); // a frame's events, without growing in the middle of a match
 }
 
 void AnimatorPlayback::ResetParameters() {

@@ -42,14 +42,26 @@ AudioMixer::Voice AudioMixer::Play(Channel channel, const AudioClip* clip, float
         voices.erase(victim != voices.end() ? victim : voices.begin());
     }
     Voice id = nextVoice++;
+    if (voices.capacity() < kMaxVoices) voices.reserve(kMaxVoices); // once: no allocation per sound
     const float voicePitch = std::max(0.f, pitchScale);
     voices.push_back(
         {id, channel, clip->data, clip->sampleRate, 0.0, volumeScale, loop && !oneShot, voicePitch});
     if (recording) {
-        if (records.size() >= kMaxRecords) records.erase(records.begin());
-        records.push_back({clip->name, ch->params.group ? ch->params.group->Name() : std::string(),
-                           ch->params.volume * volumeScale, ch->params.pitch * voicePitch, loop && !oneShot,
-                           oneShot, ch->params.mute});
+        static const std::string noGroup;
+        const RecordEntry e{RecordName(clip->name),
+                            RecordName(ch->params.group ? ch->params.group->Name() : noGroup),
+                            ch->params.volume * volumeScale,
+                            ch->params.pitch * voicePitch,
+                            loop && !oneShot,
+                            oneShot,
+                            ch->params.mute};
+        if (records.capacity() < kMaxRecords) records.reserve(kMaxRecords);
+        if (records.size() < kMaxRecords) {
+            records.push_back(e);
+        } else { // the oldest goes
+            records[recordStart] = e;
+            recordStart = (recordStart + 1) % kMaxRecords;
+        }
     }
     return id;
 }
@@ -140,14 +152,30 @@ void AudioMixer::SetRecording(bool on) {
     recording = on;
 }
 
+std::uint32_t AudioMixer::RecordName(const std::string& name) {
+    if (recordNames.capacity() == 0) recordNames.reserve(128);
+    for (std::size_t i = 0; i < recordNames.size(); ++i)
+        if (recordNames[i] == name) return static_cast<std::uint32_t>(i);
+    recordNames.push_back(name);
+    return static_cast<std::uint32_t>(recordNames.size() - 1);
+}
+
 std::vector<PlayRecord> AudioMixer::Records() const {
     std::lock_guard lock(mutex);
-    return records;
+    std::vector<PlayRecord> out;
+    out.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const RecordEntry& e = records[(recordStart + i) % records.size()];
+        out.push_back(
+            {recordNames[e.clip], recordNames[e.group], e.volume, e.pitch, e.loop, e.oneShot, e.muted});
+    }
+    return out;
 }
 
 void AudioMixer::ClearRecords() {
     std::lock_guard lock(mutex);
     records.clear();
+    recordStart = 0;
 }
 
 } // namespace engine::audio

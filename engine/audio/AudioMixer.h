@@ -89,7 +89,17 @@ private:
     mutable std::mutex mutex;
     std::vector<ChannelState> channels;
     std::vector<VoiceState> voices;
-    std::vector<PlayRecord> records;
+    // The record of plays: a ring of the last kMaxRecords, the clip and group names kept once each,
+    // so that recording a play (as every headless run does) allocates nothing.
+    struct RecordEntry {
+        std::uint32_t clip = 0, group = 0; // into recordNames
+        float volume = 1.f, pitch = 1.f;
+        bool loop = false, oneShot = false, muted = false;
+    };
+    std::uint32_t RecordName(const std::string& name);
+    std::vector<RecordEntry> records; // oldest at recordStart once full
+    std::size_t recordStart = 0;
+    std::vector<std::string> recordNames;
     bool recording = false;
     Channel nextChannel = 1;
     Voice nextVoice = 1;

@@ -2,6 +2,8 @@
 // Multicast event with add / remove and "has subscribers", raised synchronously in subscription
 // order. Raising works on a snapshot, so handlers may subscribe or unsubscribe while it runs.
 // Member-function subscriptions compare equal by (object, method), so the same pair can be removed.
+// A member-function subscription is stored without a std::function, and removed subscriptions keep
+// their slot for the next one, so subscribing again (a name tag coming back) allocates nothing.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -24,13 +26,13 @@ public:
     /// Adds obj->method; Remove(obj, method) removes the most recent such subscription.
     template <class T>
     Handle Add(T* obj, void (T::*method)(Args...)) {
-        return AddSlot([obj, method](Args... a) { (obj->*method)(a...); }, obj, KeyOf(method));
+        return AddSlot(Handler(), obj, KeyOf(method), &CallMember<T>);
     }
 
     void Remove(Handle handle) {
         for (auto it = slots_.begin(); it != slots_.end(); ++it)
             if ((*it)->id == handle) {
-                slots_.erase(it);
+                Retire(it);
                 return;
             }
     }
@@ -40,14 +42,17 @@ public:
         const MethodKey key = KeyOf(method);
         for (auto it = slots_.rbegin(); it != slots_.rend(); ++it)
             if ((*it)->owner == obj && (*it)->key == key) {
-                slots_.erase(std::next(it).base());
+                Retire(std::next(it).base());
                 return;
             }
     }
 
     bool HasSubscribers() const { return !slots_.empty(); }
     size_t SubscriberCount() const { return slots_.size(); }
-    void Clear() { slots_.clear(); }
+    void Clear() {
+        slots_.clear();
+        spare_.clear();
+    }
 
     void Invoke(Args... args) const {
         if (slots_.empty()) return;
@@ -58,12 +63,12 @@ public:
             const size_t n = slots_.size();
             std::copy(slots_.begin(), slots_.end(), snapshot.begin());
             for (size_t i = 0; i < n; ++i)
-                snapshot[i]->fn(args...);
+                snapshot[i]->Call(args...);
             return;
         }
         const auto snapshot = slots_;
         for (const auto& s : snapshot)
-            s->fn(args...);
+            s->Call(args...);
     }
     void operator()(Args... args) const { Invoke(args...); }
 
@@ -75,10 +80,24 @@ private:
     };
     struct Slot {
         Handle id;
-        Handler fn;
-        const void* owner;
-        MethodKey key;
+        Handler fn;                                     // a free handler
+        void* owner;                                    // the object of a member subscription
+        MethodKey key;                                  // its method
+        void (*member)(const Slot&, Args...) = nullptr; // calls owner->method
+        void Call(Args... a) const {
+            if (member)
+                member(*this, a...);
+            else
+                fn(a...);
+        }
     };
+
+    template <class T>
+    static void CallMember(const Slot& s, Args... a) {
+        void (T::*method)(Args...);
+        std::memcpy(&method, s.key.bytes, sizeof method);
+        (static_cast<T*>(s.owner)->*method)(a...);
+    }
 
     template <class M>
     static MethodKey KeyOf(M method) {
@@ -88,13 +107,38 @@ private:
         return k;
     }
 
-    Handle AddSlot(Handler fn, const void* owner, MethodKey key) {
+    Handle AddSlot(Handler fn, void* owner, MethodKey key, void (*member)(const Slot&, Args...) = nullptr) {
         const Handle id = ++nextId_;
-        slots_.push_back(std::make_shared<Slot>(Slot{id, std::move(fn), owner, key}));
+        if (spare_.capacity() == 0) spare_.reserve(kSpareSlots); // while subscribing, not on removal
+        // A retired slot that no running Invoke still holds is used again.
+        std::shared_ptr<Slot> slot;
+        for (auto it = spare_.begin(); it != spare_.end(); ++it)
+            if (it->use_count() == 1) {
+                slot = std::move(*it);
+                spare_.erase(it);
+                break;
+            }
+        if (slot)
+            *slot = Slot{id, std::move(fn), owner, key, member};
+        else
+            slot = std::make_shared<Slot>(Slot{id, std::move(fn), owner, key, member});
+        slots_.push_back(std::move(slot));
         return id;
     }
 
+    void Retire(typename std::vector<std::shared_ptr<Slot>>::iterator it) {
+        std::shared_ptr<Slot> slot = std::move(*it);
+        slots_.erase(it);
+        if (spare_.size() < kSpareSlots) {
+            // What a free handler captured goes now, unless a running Invoke is calling it.
+            if (slot.use_count() == 1) slot->fn = nullptr;
+            spare_.push_back(std::move(slot));
+        }
+    }
+
+    static constexpr size_t kSpareSlots = 4;
     std::vector<std::shared_ptr<Slot>> slots_;
+    std::vector<std::shared_ptr<Slot>> spare_; // removed subscriptions' slots, for the next ones
     Handle nextId_ = 0;
 };
 

@@ -103,6 +103,12 @@ public:
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
+    /// The same appended to a caller's list, for code that looks every frame (no allocation once
+    /// the list has grown).
+    template <class T>
+    void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        CollectInChildren<T>(out, includeInactive);
+    }
     /// Self first, then the ancestors.
     template <class T>
     T* GetComponentInParent(bool includeInactive = false) const {

@@ -8,6 +8,55 @@
 
 namespace engine {
 
+// --- coroutine frames ---------------------------------------------------------------------------
+
+namespace {
+// Size classes of 64 bytes up to 4 KiB, filled 16 frames at a time; a larger frame goes to the heap
+// each time. The lists keep what they were handed back (bounded by the most routines alive at once).
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 64;
+constexpr std::size_t kFramesPerBlock = 16;
+struct FreeFrame {
+    FreeFrame* next;
+};
+FreeFrame* freeFrames[kFrameClasses] = {};
+
+std::size_t FrameClass(std::size_t size) {
+    return (size + kFrameGrain - 1) / kFrameGrain - 1;
+}
+} // namespace
+
+namespace detail {
+void* AllocateRoutineFrame(std::size_t size) {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) return ::operator new(size);
+    if (!freeFrames[c]) {
+        // A few at once: routines of one kind tend to run several at a time (one per fighter).
+        const std::size_t bytes = (c + 1) * kFrameGrain;
+        auto* block = static_cast<unsigned char*>(::operator new(bytes* kFramesPerBlock));
+        for (std::size_t i = kFramesPerBlock; i-- > 0;) {
+            auto* f = reinterpret_cast<FreeFrame*>(block + i * bytes);
+            f->next = freeFrames[c];
+            freeFrames[c] = f;
+        }
+    }
+    FreeFrame* f = freeFrames[c];
+    freeFrames[c] = f->next;
+    return f;
+}
+
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = freeFrames[c];
+    freeFrames[c] = f;
+}
+} // namespace detail
+
 // --- coroutine plumbing -------------------------------------------------------------------------
 
 namespace {
@@ -102,7 +151,13 @@ RoutineScheduler::~RoutineScheduler() {
 }
 
 RoutineHandle RoutineScheduler::Start(Behaviour& host, Routine routine) {
-    auto state = std::make_unique<RoutineState>();
+    std::unique_ptr<RoutineState> state;
+    if (!spare_.empty()) {
+        state = std::move(spare_.back());
+        spare_.pop_back();
+    } else {
+        state = std::make_unique<RoutineState>();
+    }
     RoutineState& s = *state;
     s.id = ++nextId_;
     s.host = &host;
@@ -224,16 +279,21 @@ void RoutineScheduler::ResumeEndOfFrame() {
 void RoutineScheduler::Sweep() {
     if (!needsSweep_) return;
     needsSweep_ = false;
-    std::vector<std::unique_ptr<RoutineState>> keep;
-    keep.reserve(states_.size());
-    for (auto& s : states_) {
-        if ((s->cancelled || s->done) && s->executing == 0) {
-            if (s->root) s->root.destroy();
+    // In place, in order; the states of ended routines are kept for the next ones started.
+    size_t kept = 0;
+    for (size_t i = 0; i < states_.size(); ++i) {
+        const RoutineState& s = *states_[i];
+        if ((s.cancelled || s.done) && s.executing == 0) {
+            std::unique_ptr<RoutineState> ended = std::move(states_[i]);
+            if (ended->root) ended->root.destroy();
+            *ended = RoutineState{};
+            spare_.push_back(std::move(ended));
         } else {
-            keep.push_back(std::move(s));
+            if (kept != i) states_[kept] = std::move(states_[i]);
+            ++kept;
         }
     }
-    states_.swap(keep);
+    states_.resize(kept);
 }
 
 } // namespace engine

@@ -14,6 +14,7 @@
 // A started routine runs at once up to its first wait. It is stopped (its frame destroyed, never
 // resumed again) when its host's object is deactivated or destroyed, or on StopCoroutine.
 #include "engine/core/Portability.h"
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -23,6 +24,13 @@ namespace engine {
 
 class Behaviour;
 struct RoutineState;
+
+namespace detail {
+/// Coroutine frames come from free lists by size (routines start and end all through a match; a
+/// frame handed back is used again by the next routine of its size class). Main thread only.
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+} // namespace detail
 
 /// What await_suspend gives back when control moves to another routine: the routine to run next, or
 /// nothing where the scheduler runs it (BRAWL_SYMMETRIC_TRANSFER, see Portability.h).
@@ -46,6 +54,11 @@ public:
         RoutineState* state = nullptr;
         std::coroutine_handle<promise_type> parent;
         std::exception_ptr error;
+
+        static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            detail::FreeRoutineFrame(frame, size);
+        }
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

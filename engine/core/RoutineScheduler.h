@@ -46,6 +46,7 @@ private:
     void Finish(RoutineState& s);
     void Sweep();
     std::vector<std::unique_ptr<RoutineState>> states_;
+    std::vector<std::unique_ptr<RoutineState>> spare_; // states of ended routines, for the next ones
     uint64_t nextId_ = 0;
     bool needsSweep_ = false;
 };

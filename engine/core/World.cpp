@@ -134,8 +134,12 @@ void World::QueueStart(Component& c) {
 
 void World::RunPendingStarts() {
     while (!pendingStarts_.empty()) {
-        auto batch = std::move(pendingStarts_);
-        pendingStarts_.clear();
+        // The batch takes the queue's storage and leaves the queue the spare one, so queueing
+        // starts allocates nothing once both have grown (a nested run finds the spare taken).
+        std::vector<Ref<Component>> batch;
+        batch.swap(spareStarts_);
+        batch.clear();
+        batch.swap(pendingStarts_);
         for (auto& r : batch) {
             Component* c = r.get();
             if (!c) continue;
@@ -144,6 +148,8 @@ void World::RunPendingStarts() {
             c->started_ = true;
             c->Start();
         }
+        batch.clear();
+        if (batch.capacity() > spareStarts_.capacity()) spareStarts_.swap(batch);
     }
 }
 

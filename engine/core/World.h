@@ -183,6 +183,7 @@ private:
     std::vector<Component*> lists_[4];
     bool listsDirty_ = false;
     std::vector<Ref<Component>> pendingStarts_;
+    std::vector<Ref<Component>> spareStarts_; // storage for the next batch of starts
     std::vector<Ref<Object>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
     std::function<void()> pendingLoad_;

@@ -47,15 +47,26 @@ RaycastHit ToHit(PhysicsSystem& sys, const ShapeHit& h) {
     return r;
 }
 
+// Room for n results in a caller's list, grown with slack (not to the exact count) so that a list
+// kept for a probe made every frame soon stops growing.
+template <class T>
+void ReserveResults(std::vector<T>& out, size_t n) {
+    if (out.capacity() < n) out.reserve(std::max({n, 2 * out.capacity(), size_t{32}}));
+}
+
 void ToColliders(PhysicsSystem& sys, const std::vector<PhysicsShape*>& shapes, std::vector<Collider*>& out) {
     out.clear();
-    out.reserve(shapes.size());
+    ReserveResults(out, shapes.size());
     for (auto* s : shapes)
         if (Collider* c = sys.ColliderOf(s)) out.push_back(c);
 }
 
 // Engine-side results of the queries, reused by every call (queries never nest).
 struct QueryScratch {
+    QueryScratch() {
+        hits.reserve(64);
+        shapes.reserve(64);
+    }
     std::vector<ShapeHit> hits;
     std::vector<PhysicsShape*> shapes;
 };
@@ -176,7 +187,7 @@ int Physics::SphereCastNonAlloc(const Vec3& origin, float radius, const Vec3& di
     std::vector<ShapeHit>& hits = Scratch().hits;
     sys.world().SphereCastAll(origin, radius, direction, maxDistance, layerMask, queriesHitTriggers(), hits);
     results.clear();
-    results.reserve(hits.size());
+    ReserveResults(results, hits.size());
     for (const auto& h : hits)
         results.push_back(ToHit(sys, h));
     return static_cast<int>(results.size());

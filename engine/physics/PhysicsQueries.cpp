@@ -342,6 +342,11 @@ bool ById(const PhysicsShape* a, const PhysicsShape* b) {
 
 // Scratch lists of the sweep, reused by every query (queries never nest).
 struct SweepScratch {
+    SweepScratch() { // room for a crowd's queries from the start: no growing mid-match
+        initial.reserve(64);
+        swept.reserve(64);
+        candidates.reserve(64);
+    }
     std::vector<PhysicsShape*> initial;
     std::vector<ShapeHit> swept;
     std::vector<btCollisionObject*> candidates;

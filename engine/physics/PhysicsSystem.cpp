@@ -51,6 +51,10 @@ void PhysicsSystem::RemoveFrom(std::vector<T*>& list, T& item) {
 }
 
 PhysicsSystem::PhysicsSystem() : owner_(World::currentOrNull()) {
+    deliverSides_.reserve(128);
+    writeScratch_.reserve(256);
+    deliverTargets_.reserve(16);
+    deliverCollision_.contacts.reserve(8);
     if (owner_) hook_ = owner_->AddHook(HookPhase::FixedStep, 0, [this] { Step(Time::fixedDeltaTime()); });
 }
 
@@ -246,7 +250,8 @@ void PhysicsSystem::Resolve() {
         c->seenVersion_ = c->transform().version();
         c->seenLayer_ = c->object().layer;
         c->seenScale_ = c->transform().lossyScale();
-        std::vector<Collider::Link> links;
+        static std::vector<Collider::Link> links; // reused: colliders come back on every stand-up
+        links.clear();
         int poseLinks = 0;
         if (owner) {
             for (const Object* o = &c->object(); o && o != &owner->object(); o = o->parent()) {
@@ -263,7 +268,7 @@ void PhysicsSystem::Resolve() {
         if (c->linkCount_ <= Collider::kInlineLinks)
             std::copy(links.begin(), links.end(), c->inlineLinks_);
         else
-            c->heapLinks_ = std::move(links);
+            c->heapLinks_ = links;
     }
 }
 

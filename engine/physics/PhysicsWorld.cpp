@@ -2,6 +2,8 @@
 // contact collection. Queries are in PhysicsQueries.cpp.
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include "engine/physics/BulletPools.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -84,12 +86,31 @@ bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* 
 
 // ---- Impl ---------------------------------------------------------------------------------------
 
+namespace {
+// Before anything of Bullet's is made: the pools serve the whole program's Bullet objects.
+const bool bulletPoolsInstalled = (InstallBulletPools(), true);
+} // namespace
+
 PhysicsWorld::Impl::Impl() {
+    InstallBulletPools();
+    (void)bulletPoolsInstalled;
     gCompoundChildShapePairCallback = &ChildPairFilter;
     matrix.fill(AllLayers);
     world.setGravity(btVector3(0, -9.81f, 0));
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
+    spareShapes.reserve(kSpareShapes);
+    // Room for a crowded arena's contacts from the start, so that a bigger pile-up later in a match
+    // does not grow them mid-step.
+    contactScratch.reserve(512);
+    pairScratch.reserve(256);
+    prevPairs.reserve(256);
+    contacts.resize(32); // events made ready with room for their points (contactCount says how many are used)
+    for (ContactEvent& e : contacts)
+        e.points.reserve(16);
+    moved.reserve(256);
+    dynamicBodies.reserve(256);
+    staleAabbs.reserve(256);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -488,7 +509,44 @@ void PhysicsWorld::Impl::AttachShape(PhysicsShape& s, PhysicsBody* body) {
 }
 
 void PhysicsWorld::Impl::Bury(std::unique_ptr<PhysicsShape> s) {
-    if (hold) graveShapes.push_back(std::move(s));
+    if (hold)
+        graveShapes.push_back(std::move(s));
+    else
+        Recycle(std::move(s));
+}
+
+void PhysicsWorld::Impl::Recycle(std::unique_ptr<PhysicsShape> s) {
+    if (s->geom.type == ShapeType::Mesh) return;                                    // freed here
+    if (spareShapes.size() >= kSpareShapes) spareShapes.erase(spareShapes.begin()); // the oldest goes
+    s->object.reset();
+    s->meshIndices.clear();
+    s->meshData.reset();
+    spareShapes.push_back(std::move(s));
+}
+
+namespace {
+bool SameGeometry(const ShapeSettings& a, const ShapeSettings& b) {
+    return a.type == b.type && a.size == b.size && a.radius == b.radius && a.height == b.height &&
+           a.direction == b.direction && a.scale == b.scale && a.mesh == b.mesh;
+}
+} // namespace
+
+std::unique_ptr<PhysicsShape> PhysicsWorld::Impl::TakeSpare(const ShapeSettings& geometry,
+                                                            bool& sameGeometry) {
+    sameGeometry = false;
+    if (spareShapes.empty()) return nullptr;
+    auto take = [&](auto it) {
+        std::unique_ptr<PhysicsShape> s = std::move(*it);
+        spareShapes.erase(it);
+        return s;
+    };
+    if (geometry.type != ShapeType::Mesh)
+        for (auto it = spareShapes.begin(); it != spareShapes.end(); ++it)
+            if (SameGeometry((*it)->geom, geometry)) {
+                sameGeometry = true;
+                return take(it);
+            }
+    return take(spareShapes.begin()); // the oldest, its Bullet shape built anew
 }
 
 // ---- PhysicsWorld: settings -------------------------------------------------------------------
@@ -783,15 +841,21 @@ void PhysicsWorld::WakeUp(PhysicsBody* body) {
 
 PhysicsShape* PhysicsWorld::CreateShape(PhysicsBody* body, const ShapeSettings& geometry, const Pose& pose,
                                         int layer, bool isTrigger, void* user) {
-    auto s = std::make_unique<PhysicsShape>();
+    bool reused = false;
+    std::unique_ptr<PhysicsShape> s = impl_->TakeSpare(geometry, reused);
+    if (!s) s = std::make_unique<PhysicsShape>();
     s->world = impl_.get();
     s->id = impl_->nextId++;
     s->user = user;
+    s->body = nullptr;
     s->geom = geometry;
     s->pose = pose;
     s->layer = std::clamp(layer, 0, LayerCount - 1);
     s->trigger = isTrigger;
-    s->shape = impl_->BuildShape(*s);
+    s->enabled = true;
+    s->dead = false;
+    s->inWorld = false;
+    if (!reused) s->shape = impl_->BuildShape(*s); // a spare one keeps the Bullet shape of its geometry
     s->volume = Volume(*s);
     PhysicsShape* raw = s.get();
     impl_->shapes.push_back(std::move(s));
@@ -1065,7 +1129,7 @@ void PhysicsWorld::Impl::CollectContacts() {
         pairs.push_back(key);
         if (!std::binary_search(prevPairs.begin(), prevPairs.end(), key)) {
             // Events are reused from step to step, their point lists keeping their storage.
-            if (contactCount == contacts.size()) contacts.emplace_back();
+            if (contactCount == contacts.size()) contacts.emplace_back().points.reserve(16);
             ContactEvent& ev = contacts[contactCount++];
             ev.a = recs[i].a;
             ev.b = recs[i].b;
@@ -1089,6 +1153,8 @@ const std::vector<PhysicsBody*>& PhysicsWorld::MovedBodies() const {
 void PhysicsWorld::HoldDestruction(bool hold) {
     impl_->hold = hold;
     if (!hold) {
+        for (auto& s : impl_->graveShapes)
+            impl_->Recycle(std::move(s));
         impl_->graveShapes.clear();
         impl_->graveBodies.clear();
         impl_->graveJoints.clear();

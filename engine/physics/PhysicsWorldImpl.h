@@ -120,6 +120,11 @@ struct PhysicsWorld::Impl {
     bool dynamicDirty = true;
     bool hold = false;
     std::vector<std::unique_ptr<PhysicsShape>> graveShapes;
+    // Destroyed primitive shapes kept with their Bullet shape, for a collider that comes back with
+    // the same geometry (a fighter's capsule on every stand-up): it gets a new id, no allocation.
+    // A shape of another geometry takes the oldest and builds its Bullet shape (from Bullet's pools).
+    static constexpr size_t kSpareShapes = 256; // the most recently destroyed
+    std::vector<std::unique_ptr<PhysicsShape>> spareShapes;
     std::vector<std::unique_ptr<PhysicsBody>> graveBodies;
     std::vector<std::unique_ptr<PhysicsJoint>> graveJoints;
 
@@ -129,6 +134,9 @@ struct PhysicsWorld::Impl {
     PhysicsShape* Resolve(const btCollisionObject* obj, int index) const;
     static bool Accept(const PhysicsShape* s, LayerMask mask, bool hitTriggers);
     std::unique_ptr<btCollisionShape> BuildShape(PhysicsShape& s);
+    void Recycle(std::unique_ptr<PhysicsShape> s);
+    /// A spare shape for `geometry`: one of that geometry (sameGeometry), else the oldest spare.
+    std::unique_ptr<PhysicsShape> TakeSpare(const ShapeSettings& geometry, bool& sameGeometry);
     btTransform ComTransform(const PhysicsBody& b) const;
     void ApplyDamping(PhysicsBody& b);
     void ApplyMassProps(PhysicsBody& b);

@@ -1,5 +1,7 @@
 #include "engine/render/Draw2D.h"
 
+#include <memory>
+
 #include "engine/render/FrameBatch.h"
 
 #include <algorithm>
@@ -10,7 +12,7 @@ namespace {
 struct PassEntry {
     int id;
     int order;
-    Draw2D::Pass pass;
+    std::shared_ptr<const Draw2D::Pass> pass; // shared with a running frame's snapshot
 };
 std::vector<PassEntry>& Passes() {
     static std::vector<PassEntry> passes;
@@ -86,7 +88,7 @@ void Draw2D::Clear() {
 int Draw2D::AddPass(Pass pass, int order) {
     auto& passes = Passes();
     const int id = nextPassId++;
-    passes.push_back({id, order, std::move(pass)});
+    passes.push_back({id, order, std::make_shared<const Pass>(std::move(pass))});
     std::stable_sort(passes.begin(), passes.end(),
                      [](const PassEntry& a, const PassEntry& b) { return a.order < b.order; });
     return id;
@@ -98,10 +100,21 @@ void Draw2D::RemovePass(int id) {
 }
 
 void Draw2D::RunPasses(int w, int h) {
-    // Copy: a pass may add or remove passes.
-    const auto passes = Passes();
-    for (const auto& p : passes)
-        if (p.pass) p.pass(*this, w, h);
+    // A snapshot: a pass may add or remove passes. Its list keeps its storage between frames (a
+    // nested run, should a pass start one, takes its own).
+    static std::vector<std::shared_ptr<const Pass>> kept;
+    static bool running = false;
+    std::vector<std::shared_ptr<const Pass>> own;
+    std::vector<std::shared_ptr<const Pass>>& snapshot = running ? own : kept;
+    const bool outer = !running;
+    running = true;
+    snapshot.clear();
+    for (const auto& p : Passes())
+        snapshot.push_back(p.pass);
+    for (const auto& p : snapshot)
+        if (p && *p) (*p)(*this, w, h);
+    snapshot.clear();
+    if (outer) running = false;
 }
 
 } // namespace engine

@@ -36,8 +36,10 @@ void FrameRenderer::RenderFrame(int width, int height, std::vector<CameraPass>& 
     }
     backend_->BeginFrame(width, height);
     const int w = backend_->width(), h = backend_->height();
-    std::stable_sort(passes.begin(), passes.end(),
-                     [](const CameraPass& a, const CameraPass& b) { return a.depth < b.depth; });
+    // By depth, stable (an insertion sort: a frame has a camera or two, and it needs no buffer).
+    for (std::size_t i = 1; i < passes.size(); ++i)
+        for (std::size_t j = i; j > 0 && passes[j].depth < passes[j - 1].depth; --j)
+            std::swap(passes[j], passes[j - 1]);
     static const RenderList empty;
     for (CameraPass& p : passes) {
         p.frame.camera.pixelWidth = w;

@@ -40,8 +40,10 @@ void RenderSystem::Collect() {
     Camera* mainCam = Camera::main();
     CameraView mainView;
     if (mainCam) mainView = mainCam->View();
-    // A renderer may enable or disable others while collecting (rare); walk a copy.
-    const std::vector<Renderer*> renderers = renderers_;
+    // A renderer may enable or disable others while collecting (rare); walk a copy, kept between
+    // frames for its storage.
+    std::vector<Renderer*>& renderers = collecting_;
+    renderers.assign(renderers_.begin(), renderers_.end());
     for (Renderer* r : renderers)
         if (r->isActiveAndEnabled()) r->Collect(list_, mainCam ? &mainView : nullptr);
     ParticleSystem::CollectShared(mainCam ? &mainView : nullptr);

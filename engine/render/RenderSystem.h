@@ -58,6 +58,7 @@ private:
     std::vector<Light*> lights_;
     std::vector<Sky*> skies_;
     std::vector<Renderer*> renderers_;
+    std::vector<Renderer*> collecting_; // the copy Collect walks
     RenderList list_;
     std::vector<CameraPass> passes_;
     bool hooked_ = false;

@@ -55,9 +55,15 @@ void Canvas::OnDisable() {
 }
 
 std::vector<Graphic*> Canvas::Graphics() const {
-    std::vector<Graphic*> out = object().GetComponentsInChildren<Graphic>();
-    std::erase_if(out, [this](Graphic* g) { return g->object().GetComponentInParent<Canvas>(true) != this; });
+    std::vector<Graphic*> out;
+    Graphics(out);
     return out;
+}
+
+void Canvas::Graphics(std::vector<Graphic*>& out) const {
+    out.clear();
+    object().AppendComponentsInChildren<Graphic>(out);
+    std::erase_if(out, [this](Graphic* g) { return g->object().GetComponentInParent<Canvas>(true) != this; });
 }
 
 std::vector<Canvas*> Canvas::Active() {

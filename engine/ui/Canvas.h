@@ -49,6 +49,8 @@ public:
 
     /// The graphics this canvas draws, in drawing order (a canvas nested inside draws its own).
     std::vector<Graphic*> Graphics() const;
+    /// The same into a caller's list (no allocation once it has grown).
+    void Graphics(std::vector<Graphic*>& out) const;
 
     /// Enabled canvases of the current world, lowest sorting order first (then in enable order).
     static std::vector<Canvas*> Active();

@@ -6,8 +6,8 @@
 #include "engine/render/Rect.h"
 #include "engine/ui/TextAnchor.h"
 
+#include <span>
 #include <string>
-#include <vector>
 
 namespace engine {
 class Draw2D;
@@ -31,8 +31,8 @@ public:
     };
 
     static void Label(const Rect& rect, const std::string& text, const GUIStyle& style = {});
-    /// The labels of the latest frame that drew any.
-    static const std::vector<LabelEntry>& Labels();
+    /// The labels of the latest frame that drew any (valid until the next Label or Clear).
+    static std::span<const LabelEntry> Labels();
     static void DrawLabels(Draw2D& draw);
     static void Clear();
 };

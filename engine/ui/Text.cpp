@@ -57,7 +57,7 @@ void DrawLayout(Draw2D& draw, const std::shared_ptr<Font>& font, const TextLayou
     struct Quad {
         Rect r, uv;
     };
-    std::vector<Quad> quads;
+    static std::vector<Quad> quads; // kept for its storage (drawing text never nests)
     quads.reserve(layout.glyphs.size());
     for (int attempt = 0; attempt < 2; ++attempt) {
         quads.clear();

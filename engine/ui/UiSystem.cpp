@@ -65,17 +65,27 @@ void UiSystem::RemoveCanvas(Canvas* c) {
 }
 
 std::vector<Canvas*> UiSystem::Canvases() const {
-    std::vector<Canvas*> out = canvases_;
-    std::stable_sort(out.begin(), out.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::vector<Canvas*> out;
+    SortedCanvases(out);
     return out;
 }
 
+void UiSystem::SortedCanvases(std::vector<Canvas*>& out) const {
+    out.assign(canvases_.begin(), canvases_.end());
+    // Stable, in place: an insertion sort (a few canvases) needs no buffer as std::stable_sort does.
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j)
+            std::swap(out[j], out[j - 1]);
+}
+
 void UiSystem::Draw(Draw2D& draw) {
-    for (Canvas* c : Canvases())
-        if (!c->worldSpace())
-            for (Graphic* g : c->Graphics())
+    SortedCanvases(drawCanvases_);
+    for (Canvas* c : drawCanvases_)
+        if (!c->worldSpace()) {
+            c->Graphics(drawGraphics_);
+            for (Graphic* g : drawGraphics_)
                 if (g->enabled()) g->Draw(draw);
+        }
     GUI::DrawLabels(draw);
 }
 
@@ -108,7 +118,8 @@ void UiSystem::DrawWorldCanvases() {
         view.pixelWidth = Application::screenWidth();
         view.pixelHeight = Application::screenHeight();
     }
-    for (Canvas* c : Canvases()) {
+    SortedCanvases(worldCanvases_);
+    for (Canvas* c : worldCanvases_) {
         if (!c->worldSpace()) continue;
         const Mat4 canvasWorld = c->object().transform().localToWorldMatrix();
         // Lay the canvas out in screen pixels (crisp glyphs at the size they show), then scale
@@ -118,9 +129,11 @@ void UiSystem::DrawWorldCanvases() {
         const Mat4 world = glm::scale(canvasWorld, Vec3(1.f / raster, 1.f / raster, 1.f));
         out.BeginGroup(Vec3(canvasWorld[3]));
         int layer = 0;
-        for (Graphic* g : c->Graphics()) {
+        c->Graphics(worldGraphics_);
+        for (Graphic* g : worldGraphics_) {
             if (!g->enabled()) continue;
-            Draw2D local; // in canvas units
+            Draw2D& local = worldLocal_; // in canvas units
+            local.Clear();
             g->Draw(local);
             // Later graphics sit a hair nearer the viewer (local -Z), so they sort over earlier ones.
             const float z = -0.01f * static_cast<float>(++layer);

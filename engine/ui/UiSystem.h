@@ -2,6 +2,7 @@
 // Per-world UI state: the enabled canvases and the event system. Created with the first canvas; it
 // runs the event system before the frame's Update and draws the canvases in the 2D pass.
 #include "engine/core/World.h"
+#include "engine/render/Draw2D.h"
 #include "engine/ui/EventSystem.h"
 
 #include <vector>
@@ -13,6 +14,7 @@ class Draw2D;
 namespace engine::ui {
 
 class Canvas;
+class Graphic;
 
 class UiSystem : public WorldModule {
 public:
@@ -25,6 +27,8 @@ public:
     void RemoveCanvas(Canvas* c);
     /// Enabled canvases, lowest sorting order first.
     std::vector<Canvas*> Canvases() const;
+    /// The same into a caller's list (no allocation once it has grown).
+    void SortedCanvases(std::vector<Canvas*>& out) const;
     /// The enabled canvases in the order they were enabled, unsorted and uncopied.
     const std::vector<Canvas*>& EnabledCanvases() const { return canvases_; }
     EventSystem& events() { return events_; }
@@ -37,6 +41,11 @@ public:
 private:
     std::vector<Canvas*> canvases_;
     EventSystem events_;
+    // Kept between frames for their storage: the frame's canvases, a canvas's graphics, and the
+    // quads of one world-canvas graphic.
+    std::vector<Canvas*> drawCanvases_, worldCanvases_;
+    std::vector<Graphic*> drawGraphics_, worldGraphics_;
+    Draw2D worldLocal_;
 };
 
 } // namespace engine::ui

@@ -29,6 +29,7 @@ constexpr float kStrikeVolumeFactor = 0.8f;
 }
 
 void MapProps::Start() {
+    overlap_.reserve(32); // the strike probe fills it every frame once the prop is live
     zones.clear();
     for (Zone* z : engine::World::current().FindObjectsOfType<Zone>())
         zones.emplace_back(z);

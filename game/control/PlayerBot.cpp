@@ -74,8 +74,15 @@ Vec3 PlayerBot::SafeDirection(const Vec3& from) const {
 }
 
 void PlayerBot::PressAction() {
+    // The first input manager with an action button; remembered, so that a press does not look
+    // through the scene (nor allocate) while that one stays.
+    if (InputManager* im = pressed_.get(); im && im->actionBtn) {
+        im->actionBtn->Press();
+        return;
+    }
     for (InputManager* im : World::current().FindObjectsOfType<InputManager>()) {
         if (im->actionBtn) {
+            pressed_ = im;
             im->actionBtn->Press();
             return;
         }

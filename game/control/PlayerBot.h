@@ -6,12 +6,14 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentType.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 
 namespace engine {
 class ScriptedInput;
 }
 class Interactive;
+class InputManager;
 
 class PlayerBot : public engine::Behaviour {
     ENGINE_COMPONENT(PlayerBot)
@@ -63,4 +65,5 @@ private:
     double retreatUntil_ = 0;
     engine::Vec3 retreatDir_{0};
     engine::Vec3 wanderDir_{0, 0, 1};
+    engine::Ref<InputManager> pressed_; // whose action button the last press went to
 };

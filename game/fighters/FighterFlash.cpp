@@ -18,31 +18,46 @@ void FighterFlash::Flash(engine::Object& root) {
     f->Begin();
 }
 
+void FighterFlash::Prepare(engine::Object& root) {
+    FighterFlash* f = root.GetComponent<FighterFlash>();
+    if (!f) f = root.AddComponent<FighterFlash>();
+    f->CollectRenderers(true);
+    f->parts_.reserve(f->renderers_.size());
+    for (RigPartRenderer* r : f->renderers_)
+        if (r->sharedMaterial) f->FlashOf(r, r->sharedMaterial);
+}
+
+void FighterFlash::CollectRenderers(bool withCrown) {
+    renderers_.clear();
+    object().AppendComponentsInChildren<RigPartRenderer>(renderers_);
+    Character* c = object().GetComponentInChildren<Character>(true);
+    // A knocked-down fighter's hips fly on their own, with what rides on them (the hat).
+    if (c && !c->rigidbodies().empty() && c->rigidbodies().front())
+        if (engine::Object& hips = c->rigidbodies().front()->object(); !hips.parent())
+            hips.AppendComponentsInChildren<RigPartRenderer>(renderers_);
+    // The crown is shown on the match's leader only, so it may be hidden now and worn later.
+    if (engine::Object* crown = c ? c->crown.get() : nullptr; withCrown && crown)
+        crown->AppendComponentsInChildren<RigPartRenderer>(renderers_, true);
+}
+
+engine::Material* FighterFlash::FlashOf(engine::Renderer* r, engine::Material* own) {
+    for (const Copy& k : copies_)
+        if (k.renderer.get() == r && k.of == own) return k.flash;
+    std::erase_if(copies_, [](const Copy& k) { return !k.renderer; });
+    copies_.push_back({engine::Ref<engine::Renderer>(r), own, own->Instantiate()});
+    return copies_.back().flash;
+}
+
 void FighterFlash::Begin() {
     if (left_ <= 0) {
         // The parts as they are now: the character may have been swapped or re-dressed since.
-        std::vector<Part> kept = std::move(parts_);
         parts_.clear();
-        // A knocked-down fighter's hips fly on their own, with what rides on them (the hat).
-        std::vector<RigPartRenderer*> renderers = object().GetComponentsInChildren<RigPartRenderer>();
-        if (Character* c = object().GetComponentInChildren<Character>(true))
-            if (!c->rigidbodies().empty() && c->rigidbodies().front())
-                if (engine::Object& hips = c->rigidbodies().front()->object(); !hips.parent())
-                    for (RigPartRenderer* r : hips.GetComponentsInChildren<RigPartRenderer>())
-                        renderers.push_back(r);
-        for (RigPartRenderer* r : renderers) {
+        CollectRenderers(false);
+        for (RigPartRenderer* r : renderers_) {
             Part p;
             p.renderer = r;
             p.own = r->sharedMaterial;
-            for (Part& k : kept)
-                if (k.renderer.get() == r && k.flashOf == p.own) {
-                    p.flash = k.flash;
-                    p.flashOf = k.flashOf;
-                }
-            if (!p.flash && p.own) {
-                p.flash = p.own->Instantiate();
-                p.flashOf = p.own;
-            }
+            if (p.own) p.flash = FlashOf(r, p.own);
             parts_.push_back(p);
         }
     }

@@ -12,6 +12,7 @@ namespace engine {
 class Material;
 class Renderer;
 } // namespace engine
+class RigPartRenderer;
 
 class FighterFlash : public engine::Behaviour {
     ENGINE_COMPONENT(FighterFlash)
@@ -22,6 +23,9 @@ public:
 
     /// Flashes the fighter whose root object is `root` (adds the component on first use).
     static void Flash(engine::Object& root);
+    /// Adds the component to a fighter that is dressed and makes the flash copies of its parts'
+    /// materials (the crown's too), so that a hit in the match allocates nothing.
+    static void Prepare(engine::Object& root);
     /// Starts (or restarts) the flash.
     void Begin();
     bool flashing() const { return left_ > 0; }
@@ -38,12 +42,20 @@ public:
 private:
     void Apply(float k);
     void Restore();
+    void CollectRenderers(bool withCrown);
+    engine::Material* FlashOf(engine::Renderer* r, engine::Material* own);
     struct Part {
         engine::Ref<engine::Renderer> renderer;
         engine::Material* own = nullptr;   // the part's material when the flash began
-        engine::Material* flash = nullptr; // the copy drawn during the flash (kept for the next one)
-        engine::Material* flashOf = nullptr;
+        engine::Material* flash = nullptr; // the copy drawn during the flash
+    };
+    struct Copy { // a flash copy, kept for the next flashes of the same part and material
+        engine::Ref<engine::Renderer> renderer;
+        engine::Material* of = nullptr;
+        engine::Material* flash = nullptr;
     };
     std::vector<Part> parts_;
+    std::vector<Copy> copies_;
+    std::vector<RigPartRenderer*> renderers_; // scratch for collecting the parts
     float left_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "game/fighters/Interactive.h"
 
+#include "game/fighters/FighterFlash.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -115,6 +117,7 @@ void Interactive::UpdateRank() {
 // --- Start-up ----------------------------------------------------------------------------------
 
 void Interactive::Start() {
+    attackHits_.reserve(16); // before the fight: an attack allocates nothing
     StartCoroutine(StartRoutine());
 }
 
@@ -124,6 +127,7 @@ engine::Routine Interactive::StartRoutine() {
     if (engine::Object* c = crown()) c->SetActive(false);
     BlockConstraints();
     SetGroundMass();
+    FighterFlash::Prepare(object()); // dressed now: its flash copies are made before the fight
 }
 
 void Interactive::LoadRandomSkin() {
@@ -187,7 +191,8 @@ bool Interactive::Attack(int id) {
     if (!point) return false;
     const Vec3 p = point->position();
     const float radius = attackRadius();
-    std::vector<engine::Collider*> found = engine::Physics::OverlapSphere(p, radius);
+    engine::Physics::OverlapSphereNonAlloc(p, radius, attackHits_);
+    const std::vector<engine::Collider*>& found = attackHits_;
     if (auto* g = Vesk::GizmosSimulator::instance.get())
         g->DrawWireSphere(p, radius, engine::Color::Yellow(), 1.f);
     for (engine::Collider* c : found) {

@@ -11,7 +11,10 @@
 #include "engine/core/Routine.h"
 #include "engine/math/Math.h"
 
+#include <vector>
+
 namespace engine {
+class Collider;
 class Animator;
 class CapsuleCollider;
 class Object;
@@ -115,4 +118,6 @@ private:
     // have barely moved.
     engine::Vec3 restPosition{0.f};
     int restProbes = 0;
+    // What the fist's sphere touched at the last attack, kept so that an attack allocates nothing.
+    std::vector<engine::Collider*> attackHits_;
 };

@@ -112,6 +112,23 @@ void HitFeedback::PlayHitSound(Vesk::AudioList key) {
 
 void HitFeedback::Awake() {
     Current() = this;
+    // Storage for the messages and popups a match shows at once, so that a kill or a hit in the
+    // match allocates nothing: every message text is one of these strings, handed back when it goes.
+    const size_t keep = static_cast<size_t>(std::max(maxMessages, 1)) + 1;
+    messages_.reserve(keep);
+    spareTexts_.reserve(keep);
+    for (size_t i = 0; i < keep; ++i) {
+        spareTexts_.emplace_back();
+        spareTexts_.back().reserve(64);
+    }
+    popups_.reserve(32);
+}
+
+std::string HitFeedback::TakeText() {
+    if (spareTexts_.empty()) return {};
+    std::string text = std::move(spareTexts_.back());
+    spareTexts_.pop_back();
+    return text;
 }
 
 void HitFeedback::OnDestroy() {
@@ -123,15 +140,24 @@ void HitFeedback::OnDisable() {
     engine::ui::GUI::Clear();
 }
 
-std::string HitFeedback::NameOf(Interactive& f) {
-    if (IsPlayer(f)) return "YOU";
+const std::string& HitFeedback::NameOf(Interactive& f) {
+    static const std::string you = "YOU";
+    if (IsPlayer(f)) return you;
     if (auto* e = dynamic_cast<EnemyInteractive*>(&f))
         if (Identity* id = e->identity(); id && !id->data().username.empty()) return id->data().username;
     return f.object().name;
 }
 
 std::string HitFeedback::KillMessage(const std::string& killer, const std::string& victim) {
-    return killer + " knocked out " + victim;
+    std::string out;
+    KillMessage(out, killer, victim);
+    return out;
+}
+
+void HitFeedback::KillMessage(std::string& out, const std::string& killer, const std::string& victim) {
+    out.assign(killer);
+    out.append(" knocked out ");
+    out.append(victim);
 }
 
 void HitFeedback::OnHit(Interactive& attacker, Interactive& victim, const Vec3& contact) {
@@ -158,12 +184,19 @@ void HitFeedback::OnKill(Interactive& killer, Interactive& victim) {
     if (!h) return;
     const double now = engine::Time::realtimeSinceStartup();
     h->Forget(now);
-    h->messages_.push_back({KillMessage(NameOf(killer), NameOf(victim)), now, player});
+    std::string text = h->TakeText();
+    KillMessage(text, NameOf(killer), NameOf(victim));
+    h->messages_.push_back({std::move(text), now, player});
     const size_t keep = static_cast<size_t>(std::max(h->maxMessages, 1));
-    if (h->messages_.size() > keep) h->messages_.erase(h->messages_.begin());
+    if (h->messages_.size() > keep) {
+        h->spareTexts_.push_back(std::move(h->messages_.front().text));
+        h->messages_.erase(h->messages_.begin());
+    }
 }
 
 void HitFeedback::Forget(double now) {
+    for (Message& m : messages_)
+        if (now - m.shownAt > messageSeconds) spareTexts_.push_back(std::move(m.text));
     std::erase_if(messages_, [&](const Message& m) { return now - m.shownAt > messageSeconds; });
     std::erase_if(popups_, [&](const Popup& p) { return !p.over || now - p.shownAt > popupSeconds; });
 }

@@ -62,9 +62,11 @@ public:
     static void PlayHitSound(Vesk::AudioList key);
 
     /// "YOU" for the player's fighter, an enemy's user name, else the object's name.
-    static std::string NameOf(Interactive& f);
+    static const std::string& NameOf(Interactive& f);
     /// The kill message for two names, one of which may be "YOU".
     static std::string KillMessage(const std::string& killer, const std::string& victim);
+    /// The same written into `out` (replacing what it held, reusing its storage).
+    static void KillMessage(std::string& out, const std::string& killer, const std::string& victim);
 
     struct Message {
         std::string text;
@@ -87,6 +89,8 @@ public:
 
 private:
     void Forget(double now);
+    std::string TakeText();
     std::vector<Message> messages_;
     std::vector<Popup> popups_;
+    std::vector<std::string> spareTexts_; // texts of gone messages, their storage reused by the next
 };

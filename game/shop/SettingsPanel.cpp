@@ -5,6 +5,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "game/match/UI.h"
 #include "game/shop/GameSettings.h"
 #include "game/shop/UiKit.h"
 #include "vesk/audio/Audio.h"
@@ -108,6 +109,12 @@ void SettingsPanel::Close() {
 
 void SettingsPanel::Update() {
     using engine::Input;
+    // The result screen's table fills the top right where the gear sits: the gear steps aside there.
+    if (gearBtn) {
+        const UI* ui = UI::instance.get();
+        const bool results = ui && ui->gameoverUI && ui->gameoverUI->activeInHierarchy();
+        if (gearBtn->object().activeSelf() == results) gearBtn->object().SetActive(!results);
+    }
     if (waiting >= 0) {
         if (Input::GetKeyDown(KeyCode::Escape)) {
             waiting = -1;

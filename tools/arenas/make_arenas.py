@@ -25,7 +25,8 @@ ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 # The four arenas are drawn below in metres at one size and built ARENA_SCALE times as large (every
 # horizontal length: floors, ramps, zones, start points, surfaces, the camera's distance; heights
 # stay). At 1.25 the 200 seeded matches of bench/FeelBench.cpp last 79 s on average (64 s at 1.12,
-# 59 s at 1), with fewer hits in the first seconds.
+# 59 s at 1), with fewer hits in the first seconds; 73 s once the stored forceZ went from 105 to
+# 118 to throw a fighter 5 m instead of 4.4.
 ARENA_SCALE = 1.25
 
 

@@ -117,3 +117,26 @@ TEST(AudioMixer, RecordsWhatWasStartedWithItsSettings) {
     m.ClearRecords();
     EXPECT_TRUE(m.Records().empty());
 }
+
+TEST(AudioMixer, RecordsKeepTheLatestPlaysInOrderOnceFull) {
+    AudioMixer m;
+    m.SetRecording(true);
+    auto channel = m.CreateChannel({});
+    const AudioClip* a = Flat(0.1f, 10, "A");
+    const AudioClip* b = Flat(0.1f, 10, "B");
+    // One more than the record holds, then two more: the three oldest are gone, the rest in order.
+    const std::size_t n = AudioMixer::kMaxRecords + 3;
+    for (std::size_t i = 0; i < n; ++i) {
+        m.Play(channel, i % 2 ? b : a, 1.f, false, true);
+        m.StopChannel(channel);
+    }
+    auto r = m.Records();
+    ASSERT_EQ(r.size(), AudioMixer::kMaxRecords);
+    for (std::size_t i = 0; i < r.size(); ++i)
+        ASSERT_EQ(r[i].clip, (i + 3) % 2 ? "B" : "A") << i;
+    m.ClearRecords();
+    EXPECT_TRUE(m.Records().empty());
+    m.Play(channel, b, 1.f, false, true);
+    ASSERT_EQ(m.Records().size(), 1u);
+    EXPECT_EQ(m.Records()[0].clip, "B");
+}

@@ -43,7 +43,7 @@ TEST_F(HazardMatchTest, OnEveryArenaThePropsStrikeAfterTheirDelayAndTheSurfacesT
     for (const Arena& a : arenas) {
         SCOPED_TRACE(a.scene);
         int hazardHits = 0, splashes = 0, props = 0;
-        for (uint64_t seed = 1; seed <= 3; ++seed) {
+        for (uint64_t seed = 1; seed <= 4; ++seed) {
             const Played p = PlaySeeded(a.scene, seed);
             EXPECT_TRUE(p.result.outcome == "won" || p.result.outcome == "lost") << p.result.outcome;
             EXPECT_LE(p.props, 1) << "a spawner makes at most one prop";

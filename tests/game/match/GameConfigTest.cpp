@@ -50,11 +50,11 @@ TEST_F(GameConfigTest, TheShippedAssetHoldsTheCharactersSkinsNamesFlagsAndForces
     }
     EXPECT_EQ(looks.size(), flags.size()) << "every flag looks different";
 
-    // The record's defaults stay; the asset stores the forces tuned for a throw of about 4 m.
+    // The record's defaults stay; the asset stores the forces tuned for a throw of about 5 m.
     EXPECT_EQ(GameConfig::Data{}.forceY, 5);
     EXPECT_EQ(GameConfig::Data{}.forceZ, 75);
     EXPECT_EQ(cfg->data.forceY, 120);
-    EXPECT_EQ(cfg->data.forceZ, 105);
+    EXPECT_EQ(cfg->data.forceZ, 118);
     EXPECT_GT(cfg->data.rockForceZ, 0);
     EXPECT_GT(cfg->data.rockForceY, 0);
     EXPECT_TRUE(cfg->data.waterSplash);

@@ -12,6 +12,7 @@
 #include "engine/ui/OnScreenJoystick.h"
 #include "engine/ui/RectTransform.h"
 #include "game/control/InputManager.h"
+#include "game/match/UI.h"
 #include "game/shop/EconomyUi.h"
 #include "game/shop/GameSettings.h"
 #include "game/shop/UiKit.h"
@@ -128,4 +129,22 @@ TEST_F(SettingsPanelTest, TheJoystickAndTheActionButtonSwapSides) {
     panel->ToggleJoystickSide();
     EXPECT_EQ(stickRect->anchorMin.x, 0.f);
     EXPECT_EQ(actionRect->anchoredPosition.x, -170.f);
+}
+
+TEST_F(SettingsPanelTest, TheGearStepsAsideWhileTheResultScreenShows) {
+    RegisterComponent<UI>();
+    World w;
+    Object* gameover = Object::Create("Game over");
+    gameover->SetActive(false);
+    Object::Create("UI")->AddComponent<UI>()->gameoverUI = gameover;
+    SettingsPanel* panel = BuildSettingsPanel();
+    Object& gear = panel->gearBtn->object();
+    w.RunFrames(1, 1.f / 60);
+    EXPECT_TRUE(gear.activeSelf());
+    gameover->SetActive(true);
+    w.RunFrames(1, 1.f / 60);
+    EXPECT_FALSE(gear.activeSelf());
+    gameover->SetActive(false); // the next round's HUD
+    w.RunFrames(1, 1.f / 60);
+    EXPECT_TRUE(gear.activeSelf());
 }
