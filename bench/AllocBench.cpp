@@ -147,6 +147,8 @@ void PrintTopSites(const char* what, long Site::*field, long frames, int top) {
 
 // The C allocator of the whole program, replaced here: every heap allocation counts, whoever makes
 // it (operator new, Bullet's and Detour's allocators, the C libraries), forwarded to glibc's own.
+// AddressSanitizer replaces it itself, so a sanitized build counts nothing (the bench says so).
+#if !defined(__SANITIZE_ADDRESS__)
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t n, std::size_t size);
@@ -190,6 +192,7 @@ void free(void* p) {
     __libc_free(p);
 }
 }
+#endif
 
 namespace {
 
@@ -206,13 +209,17 @@ bool RagdollIn(const Interactive* f) {
 // fought) every frame to the end of the match is counted, with the knock-downs, deaths, stand-ups,
 // hazard hits and the share of fighters down it held, so the window is seen to be a real match.
 void CountMatchFrames(benchmark::State& state, const char* what) {
+#if defined(__SANITIZE_ADDRESS__)
+    state.SkipWithError("AddressSanitizer owns the allocator: build without it to count allocations");
+    return;
+#endif
     constexpr float kFrame = 1.f / 30;
     constexpr int kWarmup = 300;
     constexpr int kMaxCounted = 120 * 30; // a match that never ends still stops
     constexpr uint64_t kSeeds[] = {1, 2, 3};
     long total = 0, worst = 0, allocating = 0, counted = 0, endFrameAllocs = 0, endFrames = 0;
     int knockdowns = 0, hazardKnockdowns = 0, deaths = 0, standUps = 0;
-    double downFrames = 0, fighterFrames = 0;
+    double downFrames = 0, fighterFrames = 0, warmupDown = 0, warmupFighterFrames = 0;
     const char* trace = std::getenv("BRAWL_ALLOC_TRACE");
     const bool traceSites = trace && *trace && std::strcmp(trace, "0") != 0;
     if (traceSites) {
@@ -235,8 +242,13 @@ void CountMatchFrames(benchmark::State& state, const char* what) {
             for (Interactive* f : world.FindObjectsOfType<Interactive>())
                 fighters.emplace_back(f);
             std::vector<char> down(fighters.size(), 0);
-            for (int f = 0; f < kWarmup; ++f)
+            for (int f = 0; f < kWarmup; ++f) {
                 world.Frame(kFrame);
+                for (const Ref<Interactive>& fighter : fighters) {
+                    warmupDown += RagdollIn(fighter.get());
+                    warmupFighterFrames += 1;
+                }
+            }
             const MatchEventCounts before = MatchEvents::Counts();
             for (size_t i = 0; i < fighters.size(); ++i)
                 down[i] = RagdollIn(fighters[i].get());
@@ -281,14 +293,19 @@ void CountMatchFrames(benchmark::State& state, const char* what) {
     }
     const double perFrame = counted ? static_cast<double>(total) / counted : 0;
     const double downShare = fighterFrames > 0 ? downFrames / fighterFrames : 0;
+    // The whole matches, their first ten seconds too: the window is to hold as many down as play does.
+    const double matchDownShare = fighterFrames + warmupFighterFrames > 0
+                                      ? (downFrames + warmupDown) / (fighterFrames + warmupFighterFrames)
+                                      : 0;
     state.counters["allocs_per_frame"] = perFrame;
     state.counters["worst_frame"] = static_cast<double>(worst);
     state.counters["frames_allocating"] = static_cast<double>(allocating);
     state.counters["down_share"] = downShare;
     std::printf("%s: allocs_per_frame=%.4f worst_frame=%ld frames_allocating=%ld of %ld\n", what, perFrame,
                 worst, allocating, counted);
-    std::printf("window: knockdowns=%d hazard_knockdowns=%d deaths=%d standups=%d down_share=%.3f\n",
-                knockdowns, hazardKnockdowns, deaths, standUps, downShare);
+    std::printf("window: knockdowns=%d hazard_knockdowns=%d deaths=%d standups=%d down_share=%.3f "
+                "(whole matches: %.3f)\n",
+                knockdowns, hazardKnockdowns, deaths, standUps, downShare, matchDownShare);
     std::printf("match_end_frames=%ld allocs=%ld (the result screen is built)\n", endFrames, endFrameAllocs);
     if (traceSites) {
         PrintTopSites("match frames", &Site::count, counted, 40);

@@ -277,6 +277,11 @@ void PhysicsSystem::RebuildActive() {
     activeBodies_.clear();
     staticColliders_.clear();
     nestedActive_.clear();
+    // Room for all that may become active (ragdolls enter and leave all through a match): the lists
+    // grow only when bodies or colliders are added, not as more of them enter the world.
+    activeBodies_.reserve(bodies_.size());
+    nestedActive_.reserve(bodies_.size());
+    staticColliders_.reserve(colliders_.size());
     for (auto* b : bodies_)
         if (b->body_ && b->simulated_) {
             activeBodies_.push_back(b);
@@ -290,6 +295,8 @@ void PhysicsSystem::RebuildActive() {
     for (const Ref<Transform>& t : watched_)
         if (Transform* live = t.get()) live->Unwatch();
     watched_.clear();
+    if (watched_.capacity() < 2 * (bodies_.size() + colliders_.size()))
+        watched_.reserve(2 * (bodies_.size() + colliders_.size())); // objects and a few ancestors each
     auto watch = [this](Object& from) {
         for (Object* o = &from; o; o = o->parent()) {
             Transform& t = o->transform();

@@ -320,9 +320,10 @@ def polar(radius, degrees, y=0.05):
 # Layer of the surfaces: the fighters (layer 9) land on them, the ground probe (layer 0) looks
 # through them at the kill zone just below.
 SURFACE_LAYER = 4
-# How far below a surface's top the kill zone's top lies: a body resting on the surface has its
-# hips well within the probe's 1 m of it.
-SURFACE_KILL_DEPTH = 0.6
+# How far below a surface's top the kill zone's top lies: just under the surface's 0.2 m slab, so
+# that a body lying on the surface with its hips propped up by its limbs (seen up to 0.55 m) still
+# has the kill zone well within the probe's 1 m.
+SURFACE_KILL_DEPTH = 0.25
 
 
 def pool_manager(scene):

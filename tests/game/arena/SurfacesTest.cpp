@@ -31,13 +31,29 @@ protected:
         FighterScene::TearDown();
     }
 
-    /// A surface whose top is at y = 0 with a kill zone 0.6 below it, as the arena generator lays them.
+    /// A surface whose top is at y = 0 with a kill zone 0.25 below it, as the arena generator lays them.
     template <class S>
     Object* Surface(Vec3 center = {0, 0, 0}) {
         Object* s = Box("Surface", center + Vec3(0, -0.1f, 0), {12, 0.2f, 12}, "Untagged", 4);
         s->AddComponent<S>();
-        Box("KillZone", center + Vec3(0, -1.1f, 0), {12, 1, 12}, "Finish");
+        Box("KillZone", center + Vec3(0, -0.75f, 0), {12, 1, 12}, "Finish");
         return s;
+    }
+
+    /// A knocked-down fighter whose hips are held at `hips`, its own root body high up and out of
+    /// the way: its legs and arms hang down from there.
+    Interactive* KnockedDownWithHipsAt(Vec3 hips) {
+        Interactive* f = Fighter({0, 3, 0});
+        f->body()->SetUseGravity(false);
+        Run(0.15f);
+        f->AddForceExternal(Vec3(0), 0);
+        f->body()->SetIsKinematic(true);
+        f->col()->SetEnabled(false);
+        engine::RigidBody* h = Hips(f);
+        EXPECT_EQ(h->object().parent(), nullptr) << "the knock-down takes the hips out of the fighter";
+        h->SetIsKinematic(true);
+        h->transform().SetPosition(hips);
+        return f;
     }
 
     /// The splashes alive now.
@@ -102,19 +118,12 @@ TEST_F(SurfacesTest, TwoFightersLandingInOneStepMakeTwoSplashesAndTwoSounds) {
 
 TEST_F(SurfacesTest, ALimbMakesNoSplashButTheHipsOfAThrownFighterDo) {
     Surface<WaterSurface>();
-    // A knocked-down fighter whose hips are held just above the water: its legs and arms hang
-    // into it. The fighter's own root body is held high up, out of the way.
-    Interactive* f = Fighter({0, 3, 0});
-    f->body()->SetUseGravity(false);
-    Run(0.15f);
-    f->AddForceExternal(Vec3(0), 0);
-    f->body()->SetIsKinematic(true);
-    f->col()->SetEnabled(false);
+    // Hips held above the water, higher than the probe reaches the kill zone from: the legs and
+    // arms hang into the water.
+    Interactive* f = KnockedDownWithHipsAt({0, 0.8f, 0});
     engine::RigidBody* hips = Hips(f);
-    ASSERT_EQ(hips->object().parent(), nullptr) << "the knock-down takes the hips out of the fighter";
-    hips->SetIsKinematic(true);
-    hips->transform().SetPosition({0, 0.45f, 0});
     Run(1);
+    ASSERT_NE(f->interactiveState, Interactive::InteractiveState::Death);
     EXPECT_TRUE(Splashes().empty()) << "limbs have no Interactive of their own";
     EXPECT_TRUE(sounds.empty());
     // Laid flat and let go, the hips land too: they lead the thrown body and count as its root.
@@ -124,6 +133,22 @@ TEST_F(SurfacesTest, ALimbMakesNoSplashButTheHipsOfAThrownFighterDo) {
     Run(1);
     EXPECT_EQ(MatchEvents::Counts().splashes, 1);
     EXPECT_EQ(sounds, std::vector<AudioList>{AudioList::Water});
+}
+
+TEST_F(SurfacesTest, AThrownFighterLyingOnTheSurfaceDiesEvenWithItsHipsProppedUp) {
+    // Its limbs rest on the slab (only a root body drops through), holding the hips up.
+    for (const float kind : {0.f, 1.f}) {
+        if (kind == 0)
+            Surface<WaterSurface>();
+        else
+            Surface<MetalSurface>({20, 0, 0});
+        for (const float height : {0.25f, 0.55f, 0.7f}) {
+            Interactive* f = KnockedDownWithHipsAt({20 * kind, height, 0});
+            Run(0.5f);
+            EXPECT_EQ(f->interactiveState, Interactive::InteractiveState::Death)
+                << (kind == 0 ? "water" : "metal") << ", hips " << height << " m above it";
+        }
+    }
 }
 
 TEST_F(SurfacesTest, TheSplashGoesTwoSecondsLaterAlsoWhenTheMatchEndsMeanwhile) {
