@@ -428,11 +428,15 @@ def game1():
     # The ramps hug the outer edge, clear of the start points in front of the terraces. Terraces
     # and ramps stand flush with the floor's edge: a strip between a wall and the drop is a place
     # a fighter can be trapped in for the rest of the match.
+    # Flush on both sides of the corner: the inner edge stays 2 m (drawn) from the middle and the
+    # terrace reaches the floor's edge.
     tx = 17 / 2 - 3.5 * k / 2
     rx = tx + (5.85 - 5.25) * k
-    floor(s, "TerraceWest", -tx, 4.5 * k, 3.5 * k, 5 * k, top=0.6, thickness=1.6, material="Stone")
+    tdepth = 17 / 2 - 2 * k
+    tz = 2 * k + tdepth / 2
+    floor(s, "TerraceWest", -tx, tz, 3.5 * k, tdepth, top=0.6, thickness=1.6, material="Stone")
     ramp(s, "RampWest", -rx, -0.4 * k, 2.0 * k, 0.0, 0.6, 2.3 * k)
-    floor(s, "TerraceEast", tx, -4.5 * k, 3.5 * k, 5 * k, top=0.6, thickness=1.6, material="Stone")
+    floor(s, "TerraceEast", tx, -tz, 3.5 * k, tdepth, top=0.6, thickness=1.6, material="Stone")
     ramp(s, "RampEast", rx, 0.4 * k, -2.0 * k, 0.0, 0.6, 2.3 * k)
     kill_zone(s)
     zones(
