@@ -1,5 +1,7 @@
 #include "engine/nav/NavRuntime.h"
 
+#include "engine/nav/NavBuildInput.h"
+
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
@@ -15,8 +17,6 @@ namespace engine {
 
 namespace {
 
-// Recast keeps area 0 for "not walkable", so our area a travels through the build as a + 1.
-constexpr unsigned char kRecastAreaOffset = 1;
 constexpr int kMaxQueryNodes = 2048;
 constexpr int kVertsPerPoly = 6;
 
@@ -86,28 +86,10 @@ NavRuntime::~NavRuntime() = default;
 
 std::unique_ptr<NavRuntime> NavRuntime::Create(const NavGeometry& geometry, const NavMeshSettings& s,
                                                std::string& error) {
-    error.clear();
+    error = NavBuildInputError(geometry, s);
+    if (!error.empty()) return nullptr;
     const int triangleCount = geometry.TriangleCount();
-    if (triangleCount == 0 || geometry.vertices.empty()) {
-        error = "no walkable geometry";
-        return nullptr;
-    }
-    if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0 ||
-        s.maxAgents <= 0) {
-        error = "invalid settings (cell size, cell height, agent height and crowd size must be positive)";
-        return nullptr;
-    }
     const int vertexCount = int(geometry.vertices.size());
-    for (int idx : geometry.indices)
-        if (idx < 0 || idx >= vertexCount) {
-            error = "triangle index out of range";
-            return nullptr;
-        }
-    for (const Vec3& v : geometry.vertices)
-        if (!Finite(v)) {
-            error = "vertex is not a finite number";
-            return nullptr;
-        }
 
     const float* verts = &geometry.vertices[0].x;
     static_assert(sizeof(Vec3) == 3 * sizeof(float));
@@ -146,12 +128,7 @@ std::unique_ptr<NavRuntime> NavRuntime::Create(const NavGeometry& geometry, cons
     if (!solid ||
         !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return fail("heightfield");
-    std::vector<unsigned char> areas(static_cast<size_t>(triangleCount));
-    for (int t = 0; t < triangleCount; ++t) {
-        const int area = t < int(geometry.areas.size()) ? geometry.areas[size_t(t)] : 0;
-        areas[size_t(t)] =
-            static_cast<unsigned char>(std::clamp(area, 0, NavGeometry::MaxArea) + kRecastAreaOffset);
-    }
+    std::vector<unsigned char> areas = RecastAreas(geometry);
     rcClearUnwalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, vertexCount, geometry.indices.data(),
                                triangleCount, areas.data());
     if (!rcRasterizeTriangles(&ctx, verts, vertexCount, geometry.indices.data(), areas.data(), triangleCount,

@@ -116,6 +116,12 @@ GlyphBitmap Font::Rasterize(char32_t codepoint, float size) const {
 
 std::u32string DecodeUtf8(const std::string& text) {
     std::u32string out;
+    DecodeUtf8(text, out);
+    return out;
+}
+
+void DecodeUtf8(const std::string& text, std::u32string& out) {
+    out.clear();
     out.reserve(text.size());
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t n = text.size(), i = 0;
@@ -145,7 +151,6 @@ std::u32string DecodeUtf8(const std::string& text) {
         out.push_back(cp);
         i += extra + 1;
     }
-    return out;
 }
 
 } // namespace engine::ui

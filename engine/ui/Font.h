@@ -50,5 +50,7 @@ private:
 
 /// Decodes UTF-8 into code points; malformed bytes become U+FFFD.
 std::u32string DecodeUtf8(const std::string& text);
+/// The same into `out` (replacing what it held, reusing its storage).
+void DecodeUtf8(const std::string& text, std::u32string& out);
 
 } // namespace engine::ui

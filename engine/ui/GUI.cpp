@@ -94,7 +94,7 @@ void GUI::DrawLabels(Draw2D& draw) {
         Frame::Layout& c = f.layouts[i];
         if (c.text != l.text || c.settings.fontSize != s.fontSize || c.settings.alignment != s.alignment ||
             c.settings.wrap != s.wrap || c.size != screen.size()) {
-            c.result = LayoutText(*font, l.text, s, screen.size());
+            LayoutText(*font, l.text, s, screen.size(), c.result);
             c.text.assign(l.text);
             c.settings = s;
             c.size = screen.size();

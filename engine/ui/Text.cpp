@@ -104,7 +104,7 @@ void Text::DrawAt(Draw2D& draw, const Rect& screen, Vec2 pixelScale, const Color
     if (!c.valid || c.font != f.get() || c.text != text || c.settings.fontSize != s.fontSize ||
         c.settings.alignment != s.alignment || c.settings.wrap != s.wrap ||
         c.settings.lineSpacing != s.lineSpacing || c.size != screen.size()) {
-        c.layout = LayoutText(*f, text, s, screen.size());
+        LayoutText(*f, text, s, screen.size(), c.layout);
         c.font = f.get();
         c.text = text;
         c.settings = s;

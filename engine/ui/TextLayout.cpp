@@ -8,83 +8,87 @@
 namespace engine::ui {
 namespace {
 
-struct RawLine {
-    std::u32string chars;
+// A line is a range [begin, end) of the decoded text: breaking and trimming move its ends, so
+// laying text out copies no strings.
+struct Range {
+    std::size_t begin = 0, end = 0;
+    std::size_t size() const { return end - begin; }
+    bool empty() const { return end == begin; }
 };
 
 bool IsSpace(char32_t c) {
     return c == U' ' || c == U'\t';
 }
 
-float Width(const Font& font, const std::u32string& s, float size) {
+float Width(const Font& font, const std::u32string& s, Range r, float size) {
     float w = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    for (std::size_t i = r.begin; i < r.end; ++i) {
         w += font.Advance(s[i], size);
-        if (i + 1 < s.size()) w += font.Kerning(s[i], s[i + 1], size);
+        if (i + 1 < r.end) w += font.Kerning(s[i], s[i + 1], size);
     }
     return w;
 }
 
 // Trailing spaces do not count towards a line's width, so right and centre alignment line up.
-std::u32string TrimRight(std::u32string s) {
-    while (!s.empty() && IsSpace(s.back()))
-        s.pop_back();
-    return s;
+Range TrimRight(const std::u32string& s, Range r) {
+    while (!r.empty() && IsSpace(s[r.end - 1]))
+        --r.end;
+    return r;
 }
 
-// Splits one paragraph (no '\n') into lines no wider than maxWidth.
-void WrapParagraph(const Font& font, const std::u32string& para, float size, float maxWidth,
-                   std::vector<RawLine>& out) {
-    std::u32string line;
-    std::size_t i = 0;
-    while (i < para.size()) {
+// Splits one paragraph (no '\n') into lines no wider than maxWidth. The line being built always
+// ends where the paragraph has been read to.
+void WrapParagraph(const Font& font, const std::u32string& s, Range para, float size, float maxWidth,
+                   std::vector<Range>& out) {
+    Range line{para.begin, para.begin};
+    std::size_t i = para.begin;
+    while (i < para.end) {
         // Next word with the spaces that precede it.
         std::size_t j = i;
-        while (j < para.size() && IsSpace(para[j]))
+        while (j < para.end && IsSpace(s[j]))
             ++j;
-        while (j < para.size() && !IsSpace(para[j]))
+        while (j < para.end && !IsSpace(s[j]))
             ++j;
-        std::u32string word = para.substr(i, j - i);
-        std::u32string candidate = line + word;
-        if (line.empty() || Width(font, TrimRight(candidate), size) <= maxWidth) {
+        const Range word{i, j};
+        const Range candidate{line.empty() ? word.begin : line.begin, j};
+        if (line.empty() || Width(font, s, TrimRight(s, candidate), size) <= maxWidth) {
             line = candidate;
         } else {
-            out.push_back({TrimRight(line)});
-            std::size_t k = 0;
-            while (k < word.size() && IsSpace(word[k]))
+            out.push_back(TrimRight(s, line));
+            std::size_t k = word.begin;
+            while (k < word.end && IsSpace(s[k]))
                 ++k;
-            line = word.substr(k);
+            line = Range{k, word.end};
         }
         // A single word wider than the line is broken between characters.
-        while (Width(font, TrimRight(line), size) > maxWidth && line.size() > 1) {
+        while (Width(font, s, TrimRight(s, line), size) > maxWidth && line.size() > 1) {
             std::size_t fit = 1;
-            while (fit < line.size() && Width(font, line.substr(0, fit + 1), size) <= maxWidth)
+            while (fit < line.size() &&
+                   Width(font, s, Range{line.begin, line.begin + fit + 1}, size) <= maxWidth)
                 ++fit;
-            out.push_back({line.substr(0, fit)});
-            line = line.substr(fit);
+            out.push_back(Range{line.begin, line.begin + fit});
+            line.begin += fit;
         }
         i = j;
     }
-    out.push_back({TrimRight(line)});
+    out.push_back(TrimRight(s, line));
 }
 
-std::vector<RawLine> BreakLines(const Font& font, const std::u32string& text, float size, bool wrap,
-                                float maxWidth) {
-    std::vector<RawLine> lines;
+void BreakLines(const Font& font, const std::u32string& text, float size, bool wrap, float maxWidth,
+                std::vector<Range>& lines) {
+    lines.clear();
     std::size_t start = 0;
     while (true) {
-        std::size_t end = text.find(U'\n', start);
-        std::u32string para =
-            text.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start);
-        if (!para.empty() && para.back() == U'\r') para.pop_back();
+        const std::size_t end = text.find(U'\n', start);
+        Range para{start, end == std::u32string::npos ? text.size() : end};
+        if (!para.empty() && text[para.end - 1] == U'\r') --para.end;
         if (wrap)
-            WrapParagraph(font, para, size, maxWidth, lines);
+            WrapParagraph(font, text, para, size, maxWidth, lines);
         else
-            lines.push_back({TrimRight(para)});
+            lines.push_back(TrimRight(text, para));
         if (end == std::u32string::npos) break;
         start = end + 1;
     }
-    return lines;
 }
 
 } // namespace
@@ -92,10 +96,23 @@ std::vector<RawLine> BreakLines(const Font& font, const std::u32string& text, fl
 TextLayoutResult LayoutText(const Font& font, const std::string& text, const TextSettings& settings,
                             Vec2 rectSize) {
     TextLayoutResult result;
+    LayoutText(font, text, settings, rectSize, result);
+    return result;
+}
+
+void LayoutText(const Font& font, const std::string& text, const TextSettings& settings, Vec2 rectSize,
+                TextLayoutResult& result) {
+    result.glyphs.clear();
+    result.lines.clear();
+    result.size = Vec2(0, 0);
     const float size = settings.fontSize;
-    if (text.empty() || size <= 0) return result;
+    if (text.empty() || size <= 0) return;
     const float maxWidth = settings.wrap ? std::max(rectSize.x, 0.f) : std::numeric_limits<float>::max();
-    std::vector<RawLine> raw = BreakLines(font, DecodeUtf8(text), size, settings.wrap, maxWidth);
+    // Kept for their storage: laying text out never nests.
+    static std::u32string chars;
+    static std::vector<Range> raw;
+    DecodeUtf8(text, chars);
+    BreakLines(font, chars, size, settings.wrap, maxWidth, raw);
 
     const float ascent = font.Ascent(size), descent = font.Descent(size);
     const float step = font.LineHeight(size) * settings.lineSpacing;
@@ -107,24 +124,23 @@ TextLayoutResult LayoutText(const Font& font, const std::string& text, const Tex
 
     float widest = 0;
     for (std::size_t l = 0; l < raw.size(); ++l) {
-        const std::u32string& chars = raw[l].chars;
+        const Range r = raw[l];
         TextLine line;
-        line.width = Width(font, chars, size);
+        line.width = Width(font, chars, r, size);
         line.baseline = top - ascent - step * static_cast<float>(l);
         line.firstGlyph = result.glyphs.size();
         widest = std::max(widest, line.width);
         float x = column == 0 ? 0 : column == 1 ? (rectSize.x - line.width) * 0.5f : rectSize.x - line.width;
-        for (std::size_t i = 0; i < chars.size(); ++i) {
+        for (std::size_t i = r.begin; i < r.end; ++i) {
             if (!IsSpace(chars[i]))
                 result.glyphs.push_back({chars[i], Vec2(x, line.baseline), static_cast<int>(l)});
             x += font.Advance(chars[i], size);
-            if (i + 1 < chars.size()) x += font.Kerning(chars[i], chars[i + 1], size);
+            if (i + 1 < r.end) x += font.Kerning(chars[i], chars[i + 1], size);
         }
         line.glyphCount = result.glyphs.size() - line.firstGlyph;
         result.lines.push_back(line);
     }
     result.size = Vec2(widest, blockHeight);
-    return result;
 }
 
 Vec2 MeasureText(const Font& font, const std::string& text, float fontSize, float lineSpacing) {

@@ -39,6 +39,9 @@ struct TextLayoutResult {
 /// Lays `text` (UTF-8) out in a rectangle of `rectSize` pixels.
 TextLayoutResult LayoutText(const Font& font, const std::string& text, const TextSettings& settings,
                             Vec2 rectSize);
+/// The same into `out` (replacing what it held, reusing its storage: no allocation once it has grown).
+void LayoutText(const Font& font, const std::string& text, const TextSettings& settings, Vec2 rectSize,
+                TextLayoutResult& out);
 /// Size of the text laid out without wrapping (its preferred size).
 Vec2 MeasureText(const Font& font, const std::string& text, float fontSize, float lineSpacing = 1.f);
 

@@ -150,12 +150,20 @@ void Identity::FadeOverlaps() {
     // frame to the check against every nearer tag.
     constexpr float kCell = 64.f;
     constexpr int kMaxCells = 64;
-    static std::vector<std::vector<uint32_t>> cells;
+    // Each cell is a list threaded through one array of entries (the newest first): two flat lists
+    // kept between frames, so binning allocates nothing once they have grown.
+    struct Entry {
+        uint32_t tag, next;
+    };
+    constexpr uint32_t kEnd = ~0u;
+    static std::vector<uint32_t> cellFirst;
+    static std::vector<Entry> entries;
     const int cols = std::clamp(int(std::ceil(projector.pixelWidth / kCell)), 1, kMaxCells);
     const int rows = std::clamp(int(std::ceil(projector.pixelHeight / kCell)), 1, kMaxCells);
-    if (cells.size() < size_t(cols * rows)) cells.resize(size_t(cols * rows));
-    for (auto& c : cells)
-        c.clear();
+    if (cellFirst.size() < size_t(kMaxCells * kMaxCells)) cellFirst.resize(size_t(kMaxCells * kMaxCells));
+    std::fill(cellFirst.begin(), cellFirst.begin() + cols * rows, kEnd);
+    entries.clear();
+    if (entries.capacity() < 4 * tags.size()) entries.reserve(4 * tags.size());
     auto span = [](float lo, float hi, int n, int& a, int& b) {
         a = int(std::clamp(std::floor(lo / kCell), 0.f, float(n - 1)));
         b = int(std::clamp(std::floor(hi / kCell), 0.f, float(n - 1)));
@@ -178,11 +186,14 @@ void Identity::FadeOverlaps() {
             span(box.yMin(), box.yMax(), rows, y0, y1);
             for (int y = y0; y <= y1 && !covered; ++y)
                 for (int x = x0; x <= x1 && !covered; ++x)
-                    for (uint32_t j : cells[size_t(y * cols + x)])
-                        if ((covered = covers(i, j))) break;
+                    for (uint32_t e = cellFirst[size_t(y * cols + x)]; e != kEnd; e = entries[e].next)
+                        if ((covered = covers(i, entries[e].tag))) break;
             for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x)
-                    cells[size_t(y * cols + x)].push_back(uint32_t(i));
+                for (int x = x0; x <= x1; ++x) {
+                    uint32_t& first = cellFirst[size_t(y * cols + x)];
+                    entries.push_back({uint32_t(i), first});
+                    first = uint32_t(entries.size() - 1);
+                }
         }
         const float goal = covered ? fadedAlpha : 1.f;
         Identity* id = tags[i].id;

@@ -3,6 +3,8 @@
 // settings and the queries match the desktop's call for call.
 #include "engine/nav/NavRuntime.h"
 
+#include "engine/nav/NavBuildInput.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -28,7 +30,6 @@ namespace engine {
 
 namespace {
 
-constexpr unsigned char kRecastAreaOffset = 1;
 // Detour's crowd flags and target states (DetourCrowd.h).
 constexpr int kAnticipateTurns = 1, kObstacleAvoidance = 2, kSeparation = 4, kOptimizeVis = 8,
               kOptimizeTopo = 16;
@@ -104,34 +105,11 @@ NavRuntime::~NavRuntime() = default;
 
 std::unique_ptr<NavRuntime> NavRuntime::Create(const NavGeometry& geometry, const NavMeshSettings& s,
                                                std::string& error) {
-    error.clear();
+    error = NavBuildInputError(geometry, s);
+    if (!error.empty()) return nullptr;
     const int triangleCount = geometry.TriangleCount();
-    if (triangleCount == 0 || geometry.vertices.empty()) {
-        error = "no walkable geometry";
-        return nullptr;
-    }
-    if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0 ||
-        s.maxAgents <= 0) {
-        error = "invalid settings (cell size, cell height, agent height and crowd size must be positive)";
-        return nullptr;
-    }
     const int vertexCount = int(geometry.vertices.size());
-    for (int idx : geometry.indices)
-        if (idx < 0 || idx >= vertexCount) {
-            error = "triangle index out of range";
-            return nullptr;
-        }
-    for (const Vec3& v : geometry.vertices)
-        if (!Finite(v)) {
-            error = "vertex is not a finite number";
-            return nullptr;
-        }
-    std::vector<unsigned char> areas(static_cast<size_t>(triangleCount));
-    for (int t = 0; t < triangleCount; ++t) {
-        const int area = t < int(geometry.areas.size()) ? geometry.areas[size_t(t)] : 0;
-        areas[size_t(t)] =
-            static_cast<unsigned char>(std::clamp(area, 0, NavGeometry::MaxArea) + kRecastAreaOffset);
-    }
+    std::vector<unsigned char> areas = RecastAreas(geometry);
     const float settings[14] = {s.agentRadius,
                                 s.agentHeight,
                                 s.agentMaxClimb,

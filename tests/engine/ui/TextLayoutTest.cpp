@@ -145,3 +145,47 @@ TEST(GlyphAtlas, CachesGlyphsPerSizeAndStartsOverWhenFull) {
     auto rgba = atlas.Rgba();
     EXPECT_EQ(rgba.size(), 64u * 64u * 4u);
 }
+
+TEST(TextLayout, ALayoutIntoAKeptResultIsTheFreshLayoutWhateverItHeldBefore) {
+    const Font& f = UiFont();
+    const float hello = Width(f, U"hello", 20);
+    struct Case {
+        const char* text;
+        bool wrap;
+        TextAnchor alignment;
+        float width;
+    };
+    // Long then short, wrapped then not, breaks, trailing spaces and line ends: each laid out into
+    // the result the one before filled.
+    const Case cases[] = {
+        {"hello world again and again", true, TextAnchor::UpperLeft, hello * 1.5f},
+        {"Hi", true, TextAnchor::MiddleCenter, 200},
+        {"abcdefghijklmnop", true, TextAnchor::LowerRight, hello},
+        {"one  \ntwo\r\n\nthree   ", false, TextAnchor::UpperCenter, hello},
+        {"  leading spaces then words", true, TextAnchor::UpperRight, hello * 2},
+        {"", true, TextAnchor::UpperLeft, 100},
+        {"caf\xc3\xa9 \xe2\x82\xac", true, TextAnchor::MiddleLeft, 300},
+    };
+    TextLayoutResult kept;
+    for (const Case& c : cases) {
+        TextSettings s;
+        s.fontSize = 20;
+        s.wrap = c.wrap;
+        s.alignment = c.alignment;
+        const TextLayoutResult fresh = LayoutText(f, c.text, s, Vec2(c.width, 120));
+        LayoutText(f, c.text, s, Vec2(c.width, 120), kept);
+        ASSERT_EQ(kept.glyphs.size(), fresh.glyphs.size()) << c.text;
+        for (std::size_t i = 0; i < fresh.glyphs.size(); ++i) {
+            EXPECT_EQ(kept.glyphs[i].codepoint, fresh.glyphs[i].codepoint) << c.text;
+            EXPECT_EQ(kept.glyphs[i].pen, fresh.glyphs[i].pen) << c.text;
+            EXPECT_EQ(kept.glyphs[i].line, fresh.glyphs[i].line) << c.text;
+        }
+        ASSERT_EQ(kept.lines.size(), fresh.lines.size()) << c.text;
+        for (std::size_t i = 0; i < fresh.lines.size(); ++i) {
+            EXPECT_EQ(kept.lines[i].firstGlyph, fresh.lines[i].firstGlyph) << c.text;
+            EXPECT_EQ(kept.lines[i].glyphCount, fresh.lines[i].glyphCount) << c.text;
+            EXPECT_FLOAT_EQ(kept.lines[i].width, fresh.lines[i].width) << c.text;
+        }
+        EXPECT_EQ(kept.size, fresh.size) << c.text;
+    }
+}
