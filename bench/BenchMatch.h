@@ -9,15 +9,37 @@
 #include "game/control/PlayerBot.h"
 #include "game/match/MatchRunner.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace bench {
 
+/// A data folder of this benchmark process's own, made at first use and removed at exit: benchmarks
+/// run side by side never share save files or the game's lock, and every run starts from no saves.
+inline const std::string& ScratchDataDir() {
+    static const struct Dir {
+        std::string path;
+        Dir() {
+            std::string pattern = (std::filesystem::temp_directory_path() / "brawl-bench-XXXXXX").string();
+            if (!::mkdtemp(pattern.data())) {
+                std::fprintf(stderr, "brawl_bench: cannot make a data folder from %s\n", pattern.c_str());
+                std::abort();
+            }
+            path = pattern + "/";
+        }
+        ~Dir() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } dir;
+    return dir.path;
+}
+
 inline void UseScratchSaves() {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "brawl-bench-data";
-    std::filesystem::create_directories(dir);
-    engine::Application::SetPersistentDataPath(dir.string() + "/");
+    engine::Application::SetPersistentDataPath(ScratchDataDir());
 }
 
 /// Loads `scene` and enters its fight; false when the scene does not load or the fight does not start.

@@ -16,6 +16,7 @@
 // enemy's hit or from the player's, and the kills split by killer and victim (the player's bot
 // killing enemies, enemies killing the player, enemies killing enemies) and the deaths nobody is
 // credited with (a fall without a hit before it).
+#include "BenchMatch.h"
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefabs.h"
@@ -38,7 +39,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -148,9 +148,7 @@ struct MatchWatch {
 void BM_MatchFeel(benchmark::State& state) {
     const int matches = static_cast<int>(state.range(0));
     // The matches pay their coins into the saved shop record: keep those files out of the way.
-    const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "brawl-bench-feel";
-    std::filesystem::create_directories(dataDir);
-    Application::SetPersistentDataPath(dataDir.string() + "/");
+    bench::UseScratchSaves();
     struct Arena {
         int matches = 0, playerKills = 0, enemyKills = 0, won = 0, playerEarly = 0, anyoneEarly = 0;
         double seconds = 0;

@@ -10,9 +10,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
+#include "BenchMatch.h"
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
@@ -39,9 +39,7 @@ double Us(std::chrono::steady_clock::duration d) {
 }
 
 void BM_PropFrame(benchmark::State& state) {
-    const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "brawl-bench-data";
-    std::filesystem::create_directories(dataDir);
-    engine::Application::SetPersistentDataPath(dataDir.string() + "/");
+    bench::UseScratchSaves();
     double propUs = 0, floorUs = 0;
     for (auto _ : state) {
         engine::World world;
