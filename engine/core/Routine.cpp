@@ -27,9 +27,17 @@ std::size_t FrameClass(std::size_t size) {
 } // namespace
 
 namespace detail {
+// Under AddressSanitizer every frame goes to the heap and back, so that a frame used after its
+// routine ended is caught instead of being handed to the next routine.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+
 void* AllocateRoutineFrame(std::size_t size) {
     const std::size_t c = FrameClass(size);
-    if (c >= kFrameClasses) return ::operator new(size);
+    if (!kPoolFrames || c >= kFrameClasses) return ::operator new(size);
     if (!freeFrames[c]) {
         // A few at once: routines of one kind tend to run several at a time (one per fighter).
         const std::size_t bytes = (c + 1) * kFrameGrain;
@@ -47,7 +55,7 @@ void* AllocateRoutineFrame(std::size_t size) {
 
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
     const std::size_t c = FrameClass(size);
-    if (c >= kFrameClasses) {
+    if (!kPoolFrames || c >= kFrameClasses) {
         ::operator delete(frame);
         return;
     }

@@ -62,6 +62,18 @@ bool PlayerBot::FloorAhead(const Vec3& from, const Vec3& dir) const {
     return hit && hit->collider && hit->collider->object().CompareTag("Ground");
 }
 
+bool PlayerBot::GapBetween(const Vec3& from, const Vec3& to) const {
+    Vec3 d = to - from;
+    d.y = 0;
+    const float length = glm::length(d);
+    constexpr float kStep = 0.5f;
+    for (float s = kStep; s < length - kStep; s += kStep) {
+        auto hit = Physics::Raycast(from + d * (s / length) + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), 3.f, 1u);
+        if (!hit || !hit->collider || !hit->collider->object().CompareTag("Ground")) return true;
+    }
+    return false;
+}
+
 Vec3 PlayerBot::SafeDirection(const Vec3& from) const {
     // Eight probes around the fighter: the floor missing on a side pushes the way out the other way.
     Vec3 away(0);
@@ -134,6 +146,14 @@ void PlayerBot::Update() {
         // A long match is usually one last enemy that the circling keeps away from: go straight in.
         const bool longMatch = now - startTime_ > longMatchSeconds;
         dir = (lined || dist > 4.f || longMatch) ? toTarget : toBehind;
+        if (longMatch && dist > attackReach && GapBetween(pos, tp)) {
+            // A pit or a gap lies between: going straight in ends at its edge for ever. Go round it,
+            // across the line to the target, keeping to one side until the way is clear.
+            if (detourSide_ == 0) detourSide_ = Random::Range(0, 2) == 0 ? 1.f : -1.f;
+            dir = glm::cross(Vec3(0, 1, 0), toTarget) * detourSide_;
+        } else {
+            detourSide_ = 0;
+        }
         if (dist < attackReach && now >= nextAttack_) {
             nextAttack_ = now + attackInterval;
             dir = toTarget; // face the target for the swing

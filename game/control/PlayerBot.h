@@ -54,6 +54,8 @@ public:
 private:
     Interactive* PickTarget(const engine::Vec3& from) const;
     bool FloorAhead(const engine::Vec3& from, const engine::Vec3& dir) const;
+    /// The floor has a gap somewhere on the straight way from `from` to `to`.
+    bool GapBetween(const engine::Vec3& from, const engine::Vec3& to) const;
     void PressAction();
     /// The way back from nearby edges (zero when the floor goes on all around).
     engine::Vec3 SafeDirection(const engine::Vec3& from) const;
@@ -65,5 +67,6 @@ private:
     double retreatUntil_ = 0;
     engine::Vec3 retreatDir_{0};
     engine::Vec3 wanderDir_{0, 0, 1};
+    float detourSide_ = 0;              // while going round a gap: +1 or -1, the side it keeps to; else 0
     engine::Ref<InputManager> pressed_; // whose action button the last press went to
 };

@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/TestAdNetwork.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 #include "game/Registration.h"
+#include "game/match/MatchEvents.h"
 #include "game/match/MatchRunner.h"
+#include "game/match/UI.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -63,6 +66,29 @@ TEST_F(WholeMatchTest, EveryArenaLoadsWithTenFightersAndPlaysToAnOutcome) {
         EXPECT_TRUE(r.outcome == "won" || r.outcome == "lost") << scene << ": " << r.outcome;
         EXPECT_EQ(r.table.size(), 10u) << scene;
     }
+}
+
+TEST_F(WholeMatchTest, TheBotGoesRoundThePitToTheLastEnemyAcrossIt) {
+    // Game_3 is a ring round a pit. In this seed the last enemy wanders on the far side: straight
+    // in, the bot stood at the pit's edge until the guard.
+    // Played the way `brawl --headless --scene Game_3 --seed 676` plays it: from the start screen.
+    testing_support::DataDirScope data;
+    engine::World world;
+    engine::Physics::ResetSettings();
+    engine::Random::InitState(676);
+    engine::ads::TestAdSettings ads = engine::ads::TestAdNetwork::Settings();
+    ads.seed = 676;
+    ads.autoClose = true;
+    engine::ads::TestAdNetwork::Configure(ads);
+    UI::lastLevel = -1;
+    UI::pinnedScene = "Game_3";
+    MatchEvents::Reset();
+    std::vector<MatchResult> rounds;
+    EXPECT_TRUE(MatchRunner::PlayLoop("Start", 1, [&](const MatchResult& r) { rounds.push_back(r); }));
+    UI::pinnedScene.clear();
+    ASSERT_EQ(rounds.size(), 1u);
+    EXPECT_EQ(rounds[0].scene, "Game_3");
+    EXPECT_TRUE(rounds[0].outcome == "won" || rounds[0].outcome == "lost") << rounds[0].outcome;
 }
 
 TEST_F(WholeMatchTest, AMatchCutShortByTheGuardNamesItsFightersAsTheScoringDoes) {
