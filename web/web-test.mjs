@@ -124,7 +124,12 @@ try {
   let sc = await toMatch(300);
   log(`screens: ${screens.join(' > ')}`);
   // The HUD is laid out over the whole page: the joystick under the left thumb, the action button
-  // under the right one (a canvas laid out at a stale size puts the button near the middle).
+  // under the right one (a canvas laid out at a stale size puts the button near the middle). The
+  // controls show from the match's first frame on, which may come just after the screen turned.
+  for (let i = 0; i < 20 && sc.screen === 'match' && (!sc.joystick || !sc.action); ++i) {
+    await sleep(250);
+    sc = await screen();
+  }
   if (!sc.joystick || !sc.action || !(sc.joystick[0] < W * 0.35) || !(sc.action[0] > W * 0.65) ||
       !(sc.joystick[1] > H * 0.5) || !(sc.action[1] > H * 0.5))
     throw new Error(`the match HUD is not laid out over the ${W}x${H} page: joystick ${sc.joystick}, action ${sc.action}`);
