@@ -383,6 +383,7 @@ struct HonestFloor {
                 Body(shapes.back().get(), s.mass,
                      btTransform(btQuaternion::getIdentity(), bare::Bt(at.position + pivots[b] + c.center)));
             bones[b]->setDamping(0, bare::Damping(rig.angularDrag, kStep));
+            bones[b]->setFriction(rig.friction); // as the game's ragdoll bodies: they land and stop
             d.bones.push_back(bones[b]);
             d.centers.push_back(c.center);
             if (s.parent < 0) continue;
