@@ -161,9 +161,7 @@ Contact SphereContact(const btCollisionShape* shape, const btTransform& pose, co
     return Contact::Unsure;
 }
 
-// Whether a sphere of `radius` swept from a to b stays clear of a sphere, box or capsule by far more
-// than the tolerance of Bullet's sweep (conservative advancement stops at a millimetre), so that
-// Bullet's sweep could only miss it. False when unsure and for other shapes.
+// The distance from point c to segment p-q.
 btScalar PointSegmentDistance(const btVector3& c, const btVector3& p, const btVector3& q) {
     const btVector3 d = q - p;
     const btScalar len2 = d.length2();
@@ -219,6 +217,9 @@ bool SegmentMeetsBox(const btVector3& p, const btVector3& q, const btVector3& e)
     return true;
 }
 
+// Whether a sphere of `radius` swept from a to b stays clear of a sphere, box or capsule by far more
+// than the tolerance of Bullet's sweep (conservative advancement stops at a millimetre), so that
+// Bullet's sweep could only miss it. False when unsure and for other shapes.
 bool SweepClearOf(const btCollisionShape* shape, const btTransform& pose, const btVector3& a,
                   const btVector3& b, btScalar radius) {
     const btVector3 p = pose.invXform(a), q = pose.invXform(b);

@@ -250,7 +250,7 @@ void PhysicsSystem::Resolve() {
         c->seenVersion_ = c->transform().version();
         c->seenLayer_ = c->object().layer;
         c->seenScale_ = c->transform().lossyScale();
-        static std::vector<Collider::Link> links; // reused: colliders come back on every stand-up
+        std::vector<Collider::Link>& links = linkScratch_; // reused: colliders come back on every stand-up
         links.clear();
         int poseLinks = 0;
         if (owner) {

@@ -15,6 +15,7 @@
 // next enabled or disabled.
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -103,6 +104,7 @@ private:
         bool flip;
     };
     std::vector<ContactSide> deliverSides_;
+    std::vector<Collider::Link> linkScratch_; // Resolve's links of one collider, kept between calls
     std::vector<Ref<Component>> deliverTargets_;
     Collision deliverCollision_;
     bool structureDirty_ = false;
