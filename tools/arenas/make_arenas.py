@@ -207,11 +207,12 @@ def hud(scene):
     )
     loop_scenes.icon(scene, "Fist", action, (0.5, 0.5), (0, 14), 74, "UI/Icon_Fist")
     scene.add("Label", parent=action, components=[rect((0.5, 0.5), (0, -46), (160, 40))] + text("HIT", 34, color=(1, 1, 1, 1)))
+    # The outcome banners stand clear of the ad banner along the bottom of the screen.
     victory = scene.add(
-        "Victory", parent=ui, active=False, components=[rect((0.5, 0), (-250, 70), (700, 120))] + text("VICTORY", 96, color=(1, 0.84, 0.2, 1))
+        "Victory", parent=ui, active=False, components=[rect((0.5, 0), (-250, 115), (700, 120))] + text("VICTORY", 96, color=(1, 0.84, 0.2, 1))
     )
     defeat = scene.add(
-        "Defeat", parent=ui, active=False, components=[rect((0.5, 0), (-250, 70), (700, 120))] + text("DEFEAT", 96, color=(0.95, 0.3, 0.3, 1))
+        "Defeat", parent=ui, active=False, components=[rect((0.5, 0), (-250, 115), (700, 120))] + text("DEFEAT", 96, color=(0.95, 0.3, 0.3, 1))
     )
     loop_fields = loop_scenes.match_systems(scene, ui)
     # UI wiring: the objects it points at are ids known only after creation.
