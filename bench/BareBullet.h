@@ -31,6 +31,14 @@ inline btTransform Bt(const engine::Pose& p) {
     return btTransform(Bt(p.rotation), Bt(p.position));
 }
 
+/// Pairs of colliders in contact after the last step, counted as the game's physics world counts them.
+inline int TouchingPairs(btDispatcher& d) {
+    int n = 0;
+    for (int i = 0; i < d.getNumManifolds(); ++i)
+        n += d.getManifoldByIndexInternal(i)->getNumContacts() > 0;
+    return n;
+}
+
 /// Drag as the game applies it (a factor 1 / (1 + drag dt) per step), as Bullet's damping.
 inline float Damping(float drag, float step) {
     return drag <= 0.f ? 0.f : 1.f - std::pow(1.f + drag * step, -1.f / step);

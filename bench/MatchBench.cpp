@@ -8,14 +8,16 @@
 //    the game's last frame: a fighter's root is in its world, kinematic or dynamic with the game's
 //    mass, exactly while the game's is; its ragdoll (the fighter's own build, joints as the rig's)
 //    is in the world exactly while the game's ragdoll is, entering where the game's lies and moving
-//    as it moves; its crowd holds an agent exactly while the game's crowd holds one (none for the
+//    as it moves; the forces the game's frame left for its next step (a throw) push the floor's
+//    bodies too; its crowd holds an agent exactly while the game's crowd holds one (none for the
 //    player, none while down), asked to walk where the game's is asked. Kinematic roots follow
 //    their agents and turn towards where they walk as the game's agents turn them. The arena's
 //    hazard props (a kinematic trigger sphere on an agent) are held the same way. What the floor
 //    takes from the game is read outside the timed frames; applying it is timed.
 //  - the previous floor, for comparison: its own flat arena, the fighters mirrored by their state
 //    (a state other than Default counts as down), agents for all fighters walking to random points.
-// down_share is the mean share of fighters whose ragdoll is in the game's physics world.
+// down_share is the mean share of fighters whose ragdoll is in the game's physics world; the
+// game_contacts and floor_contacts counters show both worlds touch alike.
 //
 // BM_HeadlessMatch: a seeded ten-fighter match on the first arena played to its end by the match
 // runner; game seconds per wall-clock second.
@@ -153,9 +155,10 @@ struct FighterView {
     float rootMass = 50;
     Pose root;
     Vec3 rootVelocity{0};
+    Vec3 rootForce{0}, rootTorque{0}; // added in the frame, for the next step (a throw)
     bool ragdollIn = false;
     std::array<Pose, HumanoidRig::BoneCount> bones; // pivot poses, read while the ragdoll is in
-    std::array<Vec3, HumanoidRig::BoneCount> linear, angular;
+    std::array<Vec3, HumanoidRig::BoneCount> linear, angular, force, torque;
     bool agentIn = false, following = false;
     Vec3 destination{0};
 };
@@ -178,6 +181,8 @@ void ReadGame(GameMatch& game, std::vector<FighterView>& views) {
         v.rootFrozen = root->constraints() == RigidbodyConstraints::FreezeRotation;
         v.root = {root->transform().position(), root->transform().rotation()};
         v.rootVelocity = root->velocity();
+        v.rootForce = root->pendingForce();
+        v.rootTorque = root->pendingTorque();
         const auto& bodies = ch->rigidbodies();
         v.ragdollIn = !bodies.empty() && bodies[0] && physics.InWorld(bodies[0]->handle());
         if (v.ragdollIn)
@@ -186,6 +191,8 @@ void ReadGame(GameMatch& game, std::vector<FighterView>& views) {
                 v.bones[b] = {bodies[b]->transform().position(), bodies[b]->transform().rotation()};
                 v.linear[b] = bodies[b]->velocity();
                 v.angular[b] = bodies[b]->angularVelocity();
+                v.force[b] = bodies[b]->pendingForce();
+                v.torque[b] = bodies[b]->pendingTorque();
             }
         const NavAgent* agent = f->GetComponent<NavAgent>();
         v.agentIn = agent && agent->isActiveAndEnabled() && agent->crowdSlot() >= 0;
@@ -460,6 +467,21 @@ struct HonestFloor {
         d.ragdollIn = v.ragdollIn;
     }
 
+    // The forces the game's frame added to the fighter's bodies (a throw), for the next step as there.
+    void Push(Fighter& d, const FighterView& v) {
+        if (d.rootIn && !d.rootKinematic && (v.rootForce != Vec3(0) || v.rootTorque != Vec3(0))) {
+            d.root->applyCentralForce(bare::Bt(v.rootForce));
+            d.root->applyTorque(bare::Bt(v.rootTorque));
+        }
+        if (!d.ragdollIn) return;
+        for (size_t b = 0; b < d.bones.size(); ++b)
+            if (v.force[b] != Vec3(0) || v.torque[b] != Vec3(0)) {
+                d.bones[b]->applyCentralForce(bare::Bt(v.force[b]));
+                d.bones[b]->applyTorque(bare::Bt(v.torque[b]));
+                d.bones[b]->activate(true);
+            }
+    }
+
     // The crowd holds an agent exactly when the game's does, asked to walk where the game's walks.
     void SyncAgent(Fighter& d, const FighterView& v) {
         if (!nav) return;
@@ -490,6 +512,7 @@ struct HonestFloor {
             SyncRoot(d, v);
             SyncRagdoll(d, v);
             SyncAgent(d, v);
+            Push(d, v);
             if (d.rootIn && d.rootKinematic && d.agent < 0) // moved by the game's own code (a stand-up)
                 d.root->setWorldTransform(
                     btTransform(bare::Bt(v.root.rotation), bare::Bt(v.root.position + d.rootCenter)));
@@ -838,6 +861,7 @@ void BM_MatchFrame(benchmark::State& state) {
     const int frames = static_cast<int>(60 / kFrame); // the first minute of each match
     double gameMs = 0, floorMs = 0, previousMs = 0;
     double ragdolls = 0, downStates = 0, gameBodies = 0, floorBodies = 0, gameAgents = 0, floorAgents = 0;
+    double gameContacts = 0, floorContacts = 0;
     long timed = 0;
     uint64_t seed = 1;
     for (auto _ : state) {
@@ -875,6 +899,8 @@ void BM_MatchFrame(benchmark::State& state) {
             for (bool d : game.DownFlags())
                 downStates += d;
             gameBodies += PhysicsSystem::Get().world().BodiesInWorld();
+            gameContacts += PhysicsSystem::Get().world().TouchingPairs();
+            floorContacts += bare::TouchingPairs(floor.dispatcher);
             for (const Ref<Interactive>& fighter : game.fighters)
                 if (const NavAgent* a = fighter ? fighter->GetComponent<NavAgent>() : nullptr;
                     a && a->isActiveAndEnabled() && a->crowdSlot() >= 0)
@@ -902,6 +928,9 @@ void BM_MatchFrame(benchmark::State& state) {
     state.counters["floor_bodies"] = floorBodies / t;
     state.counters["game_agents"] = gameAgents / t;
     state.counters["floor_agents"] = floorAgents / t;
+    // Mean pairs of colliders in contact after a frame: a thrown fighter flies and lands alike in both.
+    state.counters["game_contacts"] = gameContacts / t;
+    state.counters["floor_contacts"] = floorContacts / t;
     std::printf("fighters=%d game_ms=%.3f floor_ms=%.3f ratio=%.2f down_share=%.3f\n", n, gameMs, floorMs,
                 gameMs / floorMs, downShare);
     std::printf("previous floor: fighters=%d game_ms=%.3f floor_ms=%.3f ratio=%.2f down_share=%.3f\n", n,

@@ -756,6 +756,14 @@ Vec3 PhysicsWorld::AngularVelocity(const PhysicsBody* body) const {
     return from_bt(body->rb->getAngularVelocity());
 }
 
+Vec3 PhysicsWorld::PendingForce(const PhysicsBody* body) const {
+    return from_bt(body->rb->getTotalForce());
+}
+
+Vec3 PhysicsWorld::PendingTorque(const PhysicsBody* body) const {
+    return from_bt(body->rb->getTotalTorque());
+}
+
 void PhysicsWorld::SetAngularVelocity(PhysicsBody* body, const Vec3& w) {
     impl_->Ready(*body);
     if (body->s.isKinematic) return;
@@ -1170,6 +1178,13 @@ int PhysicsWorld::BodiesInWorld() const {
 }
 bool PhysicsWorld::InWorld(const PhysicsBody* body) const {
     return body && body->inWorld;
+}
+int PhysicsWorld::TouchingPairs() const {
+    btDispatcher* d = impl_->world.getDispatcher();
+    int n = 0;
+    for (int i = 0; i < d->getNumManifolds(); ++i)
+        n += d->getManifoldByIndexInternal(i)->getNumContacts() > 0;
+    return n;
 }
 int PhysicsWorld::JointsInWorld() const {
     impl_->Flush();

@@ -78,6 +78,9 @@ public:
     void SetVelocity(PhysicsBody* body, const Vec3& v);
     Vec3 AngularVelocity(const PhysicsBody* body) const; ///< radians per second
     void SetAngularVelocity(PhysicsBody* body, const Vec3& w);
+    /// The force and torque added since the last step, which the next step applies.
+    Vec3 PendingForce(const PhysicsBody* body) const;
+    Vec3 PendingTorque(const PhysicsBody* body) const;
     /// Forces act on dynamic bodies in the world only; continuous ones apply in the next step.
     void AddForce(PhysicsBody* body, const Vec3& force, ForceMode mode);
     void AddTorque(PhysicsBody* body, const Vec3& torque, ForceMode mode);
@@ -162,6 +165,7 @@ public:
     /// Whether `body` is in the Bullet world now (a change made since the last step enters at the next).
     bool InWorld(const PhysicsBody* body) const;
     int JointsInWorld() const; ///< joints currently in the Bullet world
+    int TouchingPairs() const; ///< pairs of colliders in contact after the last step
 
     struct Impl;
 

@@ -107,6 +107,14 @@ void RigidBody::AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, Fo
     if (body_) system_->world().AddForceAtPosition(body_, force, worldPoint, mode);
 }
 
+Vec3 RigidBody::pendingForce() const {
+    return body_ ? system_->world().PendingForce(body_) : Vec3(0);
+}
+
+Vec3 RigidBody::pendingTorque() const {
+    return body_ ? system_->world().PendingTorque(body_) : Vec3(0);
+}
+
 bool RigidBody::IsSleeping() const {
     return body_ && system_->world().IsSleeping(body_);
 }

@@ -56,6 +56,9 @@ public:
     void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
     void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
     void AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode = ForceMode::Force);
+    /// The force and torque added since the last physics step (zero while not in the world).
+    Vec3 pendingForce() const;
+    Vec3 pendingTorque() const;
     bool IsSleeping() const;
     void WakeUp();
 

@@ -125,7 +125,11 @@ TEST_F(PhysicsFixture, ForceModesChangeVelocityAsDocumented) {
         PhysicsBody* b = w.CreateBody(bs);
         w.CreateShape(b, Sphere(0.5f), Pose{}, 0, false);
         w.AddForce(b, {10, 0, 0}, c.mode);
+        // A continuous force waits for the next step; an impulse has acted already.
+        const bool continuous = c.mode == ForceMode::Force || c.mode == ForceMode::Acceleration;
+        EXPECT_NEAR(w.PendingForce(b).x, continuous ? c.expected / 0.02f * 2.f : 0.f, 1e-4f) << int(c.mode);
         w.Step(0.02f);
+        EXPECT_EQ(w.PendingForce(b), Vec3(0)) << int(c.mode);
         EXPECT_NEAR(w.Velocity(b).x, c.expected, 1e-4f) << int(c.mode);
         w.Step(0.02f); // a continuous force lasts one step only
         EXPECT_NEAR(w.Velocity(b).x, c.expected, 1e-4f) << int(c.mode);
@@ -143,6 +147,7 @@ TEST_F(PhysicsFixture, ForceAtAnOffsetPointSpinsUnlessRotationIsFrozen) {
         w.CreateShape(b, Box(Vec3(1)), Pose{}, 0, false);
         w.AddForceAtPosition(b, {0, 0, 5}, {0, 11, 0}, ForceMode::Impulse);
         w.AddTorque(b, {0, 3, 0}, ForceMode::Impulse);
+        EXPECT_EQ(w.PendingTorque(b), Vec3(0)); // impulses act at once
         w.Step(0.02f);
         EXPECT_NEAR(w.Velocity(b).z, 5.f, 1e-4f);
         if (freeze)
