@@ -6,23 +6,48 @@
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/World.h"
 
+#include <algorithm>
+
 namespace engine {
 
 // --- coroutine frames ---------------------------------------------------------------------------
 
 namespace {
-// Size classes of 64 bytes up to 4 KiB, filled 16 frames at a time; a larger frame goes to the heap
-// each time. The lists keep what they were handed back (bounded by the most routines alive at once).
+// Size classes of 64 bytes up to 4 KiB; a larger frame goes to the heap each time. The lists keep
+// what they were handed back, and a class never shrinks. Frames are carved from 64 KiB slabs shared
+// by all classes: a kind of routine that first runs late in a match (a fighter's first stand-up)
+// takes its frames from the slab the first routines opened, not from the heap in that frame. A
+// class is first given 4 KiB of frames (16 at the least): routines of one kind run one per fighter,
+// and a ten-fighter match peaks at 17 frames of one class. A crowd that outgrows it doubles it.
 constexpr std::size_t kFrameGrain = 64;
 constexpr std::size_t kFrameClasses = 64;
-constexpr std::size_t kFramesPerBlock = 16;
+constexpr std::size_t kFirstFillBytes = 4096;
+constexpr std::size_t kMinFirstFill = 16;
+constexpr std::size_t kSlabBytes = 65536;
 struct FreeFrame {
     FreeFrame* next;
 };
 FreeFrame* freeFrames[kFrameClasses] = {};
+std::size_t framesOfClass[kFrameClasses] = {}; // made so far, in use or free
+unsigned char* slab = nullptr;                 // the free end of the current slab
+std::size_t slabLeft = 0;
 
 std::size_t FrameClass(std::size_t size) {
     return (size + kFrameGrain - 1) / kFrameGrain - 1;
+}
+
+// Room for `bytes` (a multiple of 64): from the current slab, else a new one (a fill bigger than a
+// slab gets its own block). What a slab had left when a new one opens stays unused.
+unsigned char* Carve(std::size_t bytes) {
+    if (bytes > kSlabBytes) return static_cast<unsigned char*>(::operator new(bytes));
+    if (bytes > slabLeft) {
+        slab = static_cast<unsigned char*>(::operator new(kSlabBytes));
+        slabLeft = kSlabBytes;
+    }
+    unsigned char* out = slab;
+    slab += bytes;
+    slabLeft -= bytes;
+    return out;
 }
 } // namespace
 
@@ -39,10 +64,12 @@ void* AllocateRoutineFrame(std::size_t size) {
     const std::size_t c = FrameClass(size);
     if (!kPoolFrames || c >= kFrameClasses) return ::operator new(size);
     if (!freeFrames[c]) {
-        // A few at once: routines of one kind tend to run several at a time (one per fighter).
         const std::size_t bytes = (c + 1) * kFrameGrain;
-        auto* block = static_cast<unsigned char*>(::operator new(bytes* kFramesPerBlock));
-        for (std::size_t i = kFramesPerBlock; i-- > 0;) {
+        const std::size_t count =
+            framesOfClass[c] ? framesOfClass[c] : std::max(kMinFirstFill, kFirstFillBytes / bytes);
+        framesOfClass[c] += count;
+        unsigned char* block = Carve(bytes * count);
+        for (std::size_t i = count; i-- > 0;) {
             auto* f = reinterpret_cast<FreeFrame*>(block + i * bytes);
             f->next = freeFrames[c];
             freeFrames[c] = f;

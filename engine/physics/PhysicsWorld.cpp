@@ -99,6 +99,10 @@ PhysicsWorld::Impl::Impl() {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
+    // Room for a crowd arena's biggest pile-up in Bullet's per-step lists, before the first step.
+    const ScratchSizes scratch = ScratchSizes::CrowdArena();
+    solver.Reserve(scratch, world.getSolverInfo().m_solverMode);
+    world.Reserve(scratch);
     spareShapes.reserve(kSpareShapes);
     // Room for a crowded arena's contacts from the start, so that a bigger pile-up later in a match
     // does not grow them mid-step.

@@ -2,6 +2,7 @@
 // Records behind PhysicsWorld's opaque pointers. Private to engine/physics: included only by the
 // back-end .cpp files of this folder, never by a public header.
 #include "engine/physics/BulletConvert.h"
+#include "engine/physics/BulletPools.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -83,8 +84,8 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    ReservedSolver solver; // Bullet's, with its scratch lists sized up front (BulletPools.h)
+    ReservedDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 
     std::array<LayerMask, LayerCount> matrix{};
