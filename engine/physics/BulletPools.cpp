@@ -139,7 +139,12 @@ struct IslandBodies {
     using Type = btAlignedObjectArray<btCollisionObject*> btSimulationIslandManager::*;
     friend Type Get(IslandBodies);
 };
+struct DispatcherManifolds {
+    using Type = btAlignedObjectArray<btPersistentManifold*> btCollisionDispatcher::*;
+    friend Type Get(DispatcherManifolds);
+};
 template struct PrivateMember<IslandManifolds, &btSimulationIslandManager::m_islandmanifold>;
+template struct PrivateMember<DispatcherManifolds, &btCollisionDispatcher::m_manifoldsPtr>;
 template struct PrivateMember<IslandBodies, &btSimulationIslandManager::m_islandBodies>;
 
 // As Bullet: a joint belongs to the island of its first body that has one.
@@ -199,9 +204,10 @@ ScratchSizes ReservedSolver::Capacity() const {
     return s;
 }
 
-ReservedDynamicsWorld::ReservedDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
-                                             ReservedSolver* solver, btCollisionConfiguration* config)
-    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+ReservedDynamicsWorld::ReservedDynamicsWorld(btCollisionDispatcher* dispatcher,
+                                             btBroadphaseInterface* broadphase, ReservedSolver* solver,
+                                             btCollisionConfiguration* config)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), dispatcher_(dispatcher) {
     batcher_.dispatcher = dispatcher;
 }
 
@@ -211,6 +217,7 @@ void ReservedDynamicsWorld::Reserve(const ScratchSizes& n) {
     batcher_.manifolds.reserve(n.manifolds);
     batcher_.constraints.reserve(n.joints);
     (m_islandManager->*Get(IslandManifolds{})).reserve(n.manifolds);
+    (dispatcher_->*Get(DispatcherManifolds{})).reserve(n.manifolds); // the touching pairs' list
     (m_islandManager->*Get(IslandBodies{})).reserve(n.bodies);
     m_islandManager->getUnionFind().allocate(n.objects); // reset to the world's size every step
     m_constraints.reserve(n.joints);

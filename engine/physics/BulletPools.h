@@ -8,6 +8,7 @@
 // The solver's and the island builder's scratch lists are sized up front as well (ScratchSizes):
 // Bullet grows them to the biggest pile-up seen so far, so without room made when the world is
 // made, the first pile-up bigger than any before allocates in the middle of a match.
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
@@ -42,8 +43,8 @@ public:
 /// island batch lists (Bullet's are out of reach), reserved up front with the island builder's.
 class ReservedDynamicsWorld : public btDiscreteDynamicsWorld {
 public:
-    ReservedDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, ReservedSolver* solver,
-                          btCollisionConfiguration* config);
+    ReservedDynamicsWorld(btCollisionDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                          ReservedSolver* solver, btCollisionConfiguration* config);
     void Reserve(const ScratchSizes& sizes);
     /// The room in the world's and the island builder's lists (bodies, joints, manifolds, objects),
     /// the smallest over the lists of each kind.
@@ -70,6 +71,7 @@ private:
         void Flush();
     };
     IslandBatcher batcher_;
+    btCollisionDispatcher* dispatcher_;
 };
 
 } // namespace engine

@@ -36,6 +36,12 @@ public:
     void SetPixel(int x, int y, Color32 c); // outside the texture: ignored
     /// Replaces all pixels (and the size); bumps the version so the GPU copy is refreshed.
     void SetPixels(int width, int height, std::vector<uint8_t> rgba);
+    /// The pixels to change in place (same size, no new storage); bumps the version so the GPU copy
+    /// is refreshed. Valid until the next SetPixels.
+    std::vector<uint8_t>& EditPixels() {
+        ++version_;
+        return pixels_;
+    }
 
     TextureFilter filter = TextureFilter::Linear;
     TextureWrap wrap = TextureWrap::Clamp;

@@ -2,23 +2,94 @@
 
 #include "engine/core/Paths.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <unordered_map>
 
+namespace {
+// Scratch memory for rasterising one glyph (its outline, edges, active-edge chunks, a scanline):
+// stb_truetype asks for it through STBTT_malloc, answered from a block the font keeps and starts
+// again at each glyph, so a glyph drawn for the first time in a frame costs no heap allocation.
+struct RasterScratch {
+    static constexpr std::size_t kAlign = 16;
+    std::vector<std::max_align_t> block; // max_align_t: the block's start is aligned for anything
+    std::size_t used = 0;
+    std::size_t wanted = 0; // the most one glyph asked for, for the next Begin
+    std::size_t Bytes() const { return block.size() * sizeof(std::max_align_t); }
+    // Before each glyph: everything of the last one is free again; grows if the last one overflowed.
+    void Begin() {
+        if (wanted > Bytes())
+            block.resize((wanted + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t));
+        used = wanted = 0;
+    }
+    void* Take(std::size_t n) {
+        const std::size_t at = (used + kAlign - 1) / kAlign * kAlign;
+        wanted = std::max(wanted, at + n);
+        if (at + n > Bytes()) return std::malloc(n); // a glyph bigger than any before
+        used = at + n;
+        return reinterpret_cast<unsigned char*>(block.data()) + at;
+    }
+    void Give(void* p) {
+        auto* b = reinterpret_cast<unsigned char*>(block.data());
+        if (p && (p < b || p >= b + Bytes())) std::free(p); // from the heap: a block's bytes wait for Begin
+    }
+};
+
+void* ScratchTake(std::size_t n, void* scratch) {
+    return scratch ? static_cast<RasterScratch*>(scratch)->Take(n) : std::malloc(n);
+}
+void ScratchGive(void* p, void* scratch) {
+    if (scratch)
+        static_cast<RasterScratch*>(scratch)->Give(p);
+    else
+        std::free(p);
+}
+} // namespace
+
+#define STBTT_malloc(x, u) ScratchTake((x), (u))
+#define STBTT_free(x, u) ScratchGive((x), (u))
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
 namespace engine::ui {
 
+namespace {
+// Font-unit metrics by code point, cached because the table look-ups behind them are slow and text
+// repeats. Direct-mapped slots: a new code point or pair takes its slot over, never the heap.
+template <typename Key, std::size_t N>
+struct MetricCache {
+    struct Slot {
+        Key key{};
+        int value = 0;
+        bool used = false;
+    };
+    std::array<Slot, N> slots{};
+    template <typename Look>
+    int Get(Key key, Look look) {
+        Slot& s = slots[static_cast<std::size_t>((key ^ (key >> 17)) * 0x9E3779B97F4A7C15ull >> 40) % N];
+        if (!s.used || s.key != key) {
+            s.key = key;
+            s.value = look();
+            s.used = true;
+        }
+        return s.value;
+    }
+};
+} // namespace
+
 struct Font::Impl {
     std::vector<std::uint8_t> bytes;
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0;
-    // Font-unit metrics by code point: the table look-ups behind them are slow and text repeats.
-    std::unordered_map<char32_t, int> advances;
-    std::unordered_map<std::uint64_t, int> kerning;
+    MetricCache<std::uint64_t, 1024> advances;
+    MetricCache<std::uint64_t, 4096> kerning;
+    // A 40-pixel glyph takes about 40 KiB (most of it a chunk of active edges); a bigger one
+    // grows the block once.
+    RasterScratch scratch;
 };
 
 Font::Font() : impl(std::make_unique<Impl>()) {}
@@ -34,6 +105,9 @@ std::shared_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> bytes, std::str
     if (offset < 0 || static_cast<std::size_t>(offset) >= font->impl->bytes.size()) return nullptr;
     if (!stbtt_InitFont(&font->impl->info, data, offset)) return nullptr;
     stbtt_GetFontVMetrics(&font->impl->info, &font->impl->ascent, &font->impl->descent, &font->impl->lineGap);
+    font->impl->scratch.wanted = 128 * 1024;
+    font->impl->scratch.Begin();
+    font->impl->info.userdata = &font->impl->scratch;
     return font;
 }
 
@@ -74,43 +148,58 @@ float Font::LineHeight(float size) const {
 }
 
 float Font::Advance(char32_t codepoint, float size) const {
-    auto [it, fresh] = impl->advances.try_emplace(codepoint, 0);
-    if (fresh) {
-        int bearing = 0;
-        stbtt_GetCodepointHMetrics(&impl->info, static_cast<int>(codepoint), &it->second, &bearing);
-    }
-    return it->second * Scale(impl->info, size);
+    const int advance = impl->advances.Get(codepoint, [&] {
+        int a = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&impl->info, static_cast<int>(codepoint), &a, &bearing);
+        return a;
+    });
+    return advance * Scale(impl->info, size);
 }
 
 float Font::Kerning(char32_t left, char32_t right, float size) const {
     const std::uint64_t key = (static_cast<std::uint64_t>(left) << 32) | right;
-    auto [it, fresh] = impl->kerning.try_emplace(key, 0);
-    if (fresh)
-        it->second =
-            stbtt_GetCodepointKernAdvance(&impl->info, static_cast<int>(left), static_cast<int>(right));
-    return it->second * Scale(impl->info, size);
+    const int kern = impl->kerning.Get(key, [&] {
+        return stbtt_GetCodepointKernAdvance(&impl->info, static_cast<int>(left), static_cast<int>(right));
+    });
+    return kern * Scale(impl->info, size);
 }
 
 bool Font::HasGlyph(char32_t codepoint) const {
     return stbtt_FindGlyphIndex(&impl->info, static_cast<int>(codepoint)) != 0;
 }
 
-GlyphBitmap Font::Rasterize(char32_t codepoint, float size) const {
-    GlyphBitmap g;
-    float scale = Scale(impl->info, size);
+GlyphBox Font::Box(char32_t codepoint, float size) const {
+    GlyphBox g;
+    const float scale = Scale(impl->info, size);
     int x0, y0, x1, y1;
     stbtt_GetCodepointBitmapBox(&impl->info, static_cast<int>(codepoint), scale, scale, &x0, &y0, &x1, &y1);
     g.width = x1 - x0;
     g.height = y1 - y0;
     g.offsetX = x0;
     g.offsetY = -y0;
-    if (g.width <= 0 || g.height <= 0) {
-        g.width = g.height = 0;
-        return g;
-    }
-    g.alpha.assign(static_cast<std::size_t>(g.width) * g.height, 0);
-    stbtt_MakeCodepointBitmap(&impl->info, g.alpha.data(), g.width, g.height, g.width, scale, scale,
+    if (g.width <= 0 || g.height <= 0) g.width = g.height = 0;
+    return g;
+}
+
+void Font::RasterizeInto(char32_t codepoint, float size, const GlyphBox& box, std::uint8_t* out,
+                         int stride) const {
+    if (box.width <= 0 || box.height <= 0 || !out) return;
+    const float scale = Scale(impl->info, size);
+    impl->scratch.Begin();
+    stbtt_MakeCodepointBitmap(&impl->info, out, box.width, box.height, stride, scale, scale,
                               static_cast<int>(codepoint));
+}
+
+GlyphBitmap Font::Rasterize(char32_t codepoint, float size) const {
+    const GlyphBox box = Box(codepoint, size);
+    GlyphBitmap g;
+    g.width = box.width;
+    g.height = box.height;
+    g.offsetX = box.offsetX;
+    g.offsetY = box.offsetY;
+    if (g.width == 0) return g;
+    g.alpha.assign(static_cast<std::size_t>(g.width) * g.height, 0);
+    RasterizeInto(codepoint, size, box, g.alpha.data(), g.width);
     return g;
 }
 

@@ -16,6 +16,12 @@ struct GlyphBitmap {
     std::vector<std::uint8_t> alpha; ///< width * height coverage values, rows top to bottom
 };
 
+/// Where a glyph's bitmap sits, without the bitmap (as in GlyphBitmap; 0 x 0 for a blank glyph).
+struct GlyphBox {
+    int width = 0, height = 0;
+    int offsetX = 0, offsetY = 0;
+};
+
 class Font {
 public:
     /// Loads a .ttf file. Returns null and sets `error` (naming the file) when it cannot.
@@ -40,6 +46,12 @@ public:
     float Kerning(char32_t left, char32_t right, float size) const;
     bool HasGlyph(char32_t codepoint) const;
     GlyphBitmap Rasterize(char32_t codepoint, float size) const;
+    GlyphBox Box(char32_t codepoint, float size) const;
+    /// Rasterises the glyph of `box` (from Box at the same size) into `out`, rows of `stride` bytes
+    /// from the top, every byte of the box written. Works in the font's own scratch memory: no heap
+    /// allocation once it has room for a glyph of that size.
+    void RasterizeInto(char32_t codepoint, float size, const GlyphBox& box, std::uint8_t* out,
+                       int stride) const;
 
 private:
     Font();

@@ -6,6 +6,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace engine::ui {
@@ -82,7 +83,13 @@ void GUI::DrawLabels(Draw2D& draw) {
     const float screenH = Canvas::ScreenSize().y;
     Frame& f = Current();
     const std::shared_ptr<Font>& font = Font::Default();
-    if (f.layouts.size() < f.labels.size()) f.layouts.resize(f.labels.size());
+    if (f.layouts.size() < f.labels.size()) {
+        const std::size_t had = f.layouts.size();
+        f.layouts.reserve(std::max<std::size_t>(f.labels.size(), 64)); // room for a busy HUD at once
+        f.layouts.resize(f.labels.size());
+        for (std::size_t i = had; i < f.layouts.size(); ++i)
+            ReserveLayout(f.layouts[i].text, f.layouts[i].result);
+    }
     for (std::size_t i = 0; i < f.count; ++i) {
         const GUI::LabelEntry& l = f.labels[i];
         TextSettings s;

@@ -8,18 +8,42 @@
 namespace engine::ui {
 
 namespace {
-constexpr int kPadding = 1; // keeps neighbours from bleeding in under linear filtering
-}
+constexpr int kPadding = 1;              // keeps neighbours from bleeding in under linear filtering
+constexpr std::size_t kSlotCount = 4096; // kMaxGlyphs is three quarters of it: probes stay short
+static_assert(GlyphAtlas::kMaxGlyphs * 4 == kSlotCount * 3);
+} // namespace
 
 GlyphAtlas::GlyphAtlas(std::shared_ptr<Font> font_, int size_)
-    : font(std::move(font_)), size(std::max(size_, 16)), coverage(static_cast<std::size_t>(size) * size, 0) {}
+    : font(std::move(font_)), size(std::max(size_, 16)), coverage(static_cast<std::size_t>(size) * size, 0),
+      slots(kSlotCount) {
+    Dirty(0, size);
+}
 
 void GlyphAtlas::Clear() {
     std::fill(coverage.begin(), coverage.end(), 0);
-    glyphs.clear();
+    std::fill(slots.begin(), slots.end(), Slot{});
+    count = 0;
     shelfX = shelfY = shelfHeight = 0;
+    Dirty(0, size);
     ++version;
     ++restarts;
+}
+
+GlyphAtlas::Slot& GlyphAtlas::Find(std::uint64_t key) {
+    std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 52) & (kSlotCount - 1);
+    while (slots[i].used && slots[i].key != key)
+        i = (i + 1) & (kSlotCount - 1);
+    return slots[i];
+}
+
+void GlyphAtlas::Dirty(int first, int last) {
+    if (dirtyFirst == dirtyLast) {
+        dirtyFirst = first;
+        dirtyLast = last;
+    } else {
+        dirtyFirst = std::min(dirtyFirst, first);
+        dirtyLast = std::max(dirtyLast, last);
+    }
 }
 
 bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
@@ -38,31 +62,43 @@ bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
 }
 
 const AtlasGlyph& GlyphAtlas::Get(char32_t codepoint, float pixelSize) {
-    int px = std::max(1, static_cast<int>(std::lround(pixelSize)));
-    auto key = std::make_pair(codepoint, px);
-    if (auto it = glyphs.find(key); it != glyphs.end()) return it->second;
-
-    GlyphBitmap bitmap = font->Rasterize(codepoint, static_cast<float>(px));
-    AtlasGlyph g;
-    g.width = bitmap.width;
-    g.height = bitmap.height;
-    g.offsetX = bitmap.offsetX;
-    g.offsetY = bitmap.offsetY;
-    if (bitmap.width > 0) {
-        int x = 0, y = 0;
-        if (!Place(bitmap.width, bitmap.height, x, y)) {
-            Clear();
-            if (!Place(bitmap.width, bitmap.height, x, y)) return glyphs[key] = AtlasGlyph{}; // too big
-        }
-        for (int row = 0; row < bitmap.height; ++row)
-            std::copy_n(bitmap.alpha.begin() + static_cast<std::ptrdiff_t>(row) * bitmap.width, bitmap.width,
-                        coverage.begin() + static_cast<std::ptrdiff_t>(y + row) * size + x);
-        float inv = 1.f / static_cast<float>(size);
-        g.uvMin = Vec2(x * inv, y * inv);
-        g.uvMax = Vec2((x + bitmap.width) * inv, (y + bitmap.height) * inv);
-        ++version;
+    const int px = std::max(1, static_cast<int>(std::lround(pixelSize)));
+    const std::uint64_t key = (static_cast<std::uint64_t>(codepoint) << 32) | static_cast<std::uint32_t>(px);
+    Slot* slot = &Find(key);
+    if (slot->used) return slot->glyph;
+    if (count >= kMaxGlyphs) { // the table is full: start over as when the image is
+        Clear();
+        slot = &Find(key);
     }
-    return glyphs[key] = g;
+
+    const GlyphBox box = font->Box(codepoint, static_cast<float>(px));
+    AtlasGlyph g;
+    g.width = box.width;
+    g.height = box.height;
+    g.offsetX = box.offsetX;
+    g.offsetY = box.offsetY;
+    if (box.width > 0) {
+        int x = 0, y = 0;
+        if (!Place(box.width, box.height, x, y)) {
+            Clear();
+            slot = &Find(key);
+            if (!Place(box.width, box.height, x, y)) g = AtlasGlyph{}; // too big for the image
+        }
+        if (g.width > 0) {
+            font->RasterizeInto(codepoint, static_cast<float>(px), box,
+                                coverage.data() + static_cast<std::ptrdiff_t>(y) * size + x, size);
+            const float inv = 1.f / static_cast<float>(size);
+            g.uvMin = Vec2(x * inv, y * inv);
+            g.uvMax = Vec2((x + box.width) * inv, (y + box.height) * inv);
+            Dirty(y, y + box.height);
+            ++version;
+        }
+    }
+    slot->key = key;
+    slot->used = true;
+    slot->glyph = g;
+    ++count;
+    return slot->glyph;
 }
 
 std::vector<std::uint8_t> GlyphAtlas::Rgba() const {

@@ -1,11 +1,13 @@
 #pragma once
 // Caches rasterised glyphs of one font in a single coverage image (shelf packing), so a frame's
 // text draws from one texture. The image is CPU-side; the renderer uploads it when `Version` changes.
+// A glyph seen for the first time (a name tag at a new distance, a score's new digit) is rasterised
+// straight into the image and listed in a table of fixed size: no heap allocation in a frame.
 #include "engine/math/Math.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace engine::ui {
@@ -34,18 +36,33 @@ public:
     std::vector<std::uint8_t> Rgba() const;
     /// Grows whenever the image changes.
     std::uint64_t Version() const { return version; }
-    std::size_t GlyphCount() const { return glyphs.size(); }
-    /// Grows each time the image was full and started over.
+    std::size_t GlyphCount() const { return count; }
+    /// Grows each time the image (or the glyph table) was full and started over.
     std::uint64_t Restarts() const { return restarts; }
+    /// Rows of the image [first, last) changed since ClearDirty (first == last: none).
+    std::pair<int, int> DirtyRows() const { return {dirtyFirst, dirtyLast}; }
+    void ClearDirty() { dirtyFirst = dirtyLast = 0; }
+
+    /// Glyphs the table holds before the atlas starts over.
+    static constexpr std::size_t kMaxGlyphs = 3072;
 
 private:
+    struct Slot {
+        std::uint64_t key = 0;
+        bool used = false;
+        AtlasGlyph glyph;
+    };
     void Clear();
     bool Place(int w, int h, int& x, int& y);
+    Slot& Find(std::uint64_t key);
+    void Dirty(int first, int last);
 
     std::shared_ptr<Font> font;
     int size;
     std::vector<std::uint8_t> coverage;
-    std::map<std::pair<char32_t, int>, AtlasGlyph> glyphs;
+    std::vector<Slot> slots; // open addressing, a power of two a third larger than kMaxGlyphs
+    std::size_t count = 0;
+    int dirtyFirst = 0, dirtyLast = 0;
     int shelfX = 0, shelfY = 0, shelfHeight = 0;
     std::uint64_t version = 1;
     std::uint64_t restarts = 0;

@@ -42,6 +42,13 @@ std::vector<std::uint8_t> FlippedRgba(const GlyphAtlas& atlas) {
 
 } // namespace
 
+void ReserveLayout(std::string& text, TextLayoutResult& layout) {
+    constexpr std::size_t kChars = 48, kLines = 4;
+    text.reserve(std::max(text.capacity(), kChars));
+    layout.glyphs.reserve(std::max(layout.glyphs.capacity(), kChars));
+    layout.lines.reserve(std::max(layout.lines.capacity(), kLines));
+}
+
 void DrawText(Draw2D& draw, const std::shared_ptr<Font>& font, const std::string& text,
               const TextSettings& settings, const Rect& screen, const Color& colour) {
     if (!font || text.empty() || colour.a <= 0 || settings.fontSize <= 0) return;
@@ -57,7 +64,11 @@ void DrawLayout(Draw2D& draw, const std::shared_ptr<Font>& font, const TextLayou
     struct Quad {
         Rect r, uv;
     };
-    static std::vector<Quad> quads; // kept for its storage (drawing text never nests)
+    static std::vector<Quad> quads = [] { // kept for its storage (drawing text never nests)
+        std::vector<Quad> q;
+        q.reserve(256);
+        return q;
+    }();
     quads.reserve(layout.glyphs.size());
     for (int attempt = 0; attempt < 2; ++attempt) {
         quads.clear();
@@ -72,13 +83,29 @@ void DrawLayout(Draw2D& draw, const std::shared_ptr<Font>& font, const TextLayou
         // A full atlas started over while this text was placed: earlier quads point at stale places.
         if (ft.atlas->Restarts() == restarts) break;
     }
-    if (!ft.texture)
+    if (!ft.texture) {
         ft.texture = Texture::Create(ft.atlas->Size(), ft.atlas->Size(), FlippedRgba(*ft.atlas));
-    else if (ft.uploaded != ft.atlas->Version())
-        ft.texture->SetPixels(ft.atlas->Size(), ft.atlas->Size(), FlippedRgba(*ft.atlas));
+    } else if (ft.uploaded != ft.atlas->Version()) {
+        // Only the rows that changed, written into the texture's own pixels (their colour stays white).
+        const int n = ft.atlas->Size();
+        const auto [first, last] = ft.atlas->DirtyRows();
+        const auto& cov = ft.atlas->Coverage();
+        std::vector<std::uint8_t>& px = ft.texture->EditPixels();
+        for (int y = first; y < last; ++y) {
+            std::uint8_t* row = px.data() + static_cast<std::size_t>(n - 1 - y) * n * 4;
+            const std::uint8_t* src = cov.data() + static_cast<std::size_t>(y) * n;
+            for (int x = 0; x < n; ++x)
+                row[x * 4 + 3] = src[x];
+        }
+    }
+    ft.atlas->ClearDirty();
     ft.uploaded = ft.atlas->Version();
     for (const Quad& q : quads)
         draw.Image(q.r, ft.texture, q.uv, colour);
+}
+
+Text::LayoutCache::LayoutCache() {
+    ReserveLayout(text, layout);
 }
 
 std::shared_ptr<Font> Text::activeFont() const {

@@ -39,7 +39,10 @@ public:
     void DrawAt(Draw2D& draw, const Rect& screen, Vec2 pixelScale, const Color& colour) override;
 
 private:
+    // Made with room for the texts a label shows as a match plays (ReserveLayout), so a label first
+    // shown late in a match (it was made with the scene) lays out without growing.
     struct LayoutCache {
+        LayoutCache();
         bool valid = false;
         const Font* font = nullptr;
         std::string text;
@@ -48,6 +51,10 @@ private:
         TextLayoutResult layout;
     } cache;
 };
+
+/// Room in a kept layout and its text for the texts a label shows as a match plays (a score that
+/// gains digits, a name tag's new name), made when the label is first laid out.
+void ReserveLayout(std::string& text, TextLayoutResult& layout);
 
 /// Draws `text` laid out in `screen` (pixels, settings in pixels) from the glyph atlas of `font`.
 void DrawText(Draw2D& draw, const std::shared_ptr<Font>& font, const std::string& text,

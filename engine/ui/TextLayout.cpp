@@ -109,8 +109,16 @@ void LayoutText(const Font& font, const std::string& text, const TextSettings& s
     if (text.empty() || size <= 0) return;
     const float maxWidth = settings.wrap ? std::max(rectSize.x, 0.f) : std::numeric_limits<float>::max();
     // Kept for their storage: laying text out never nests.
-    static std::u32string chars;
-    static std::vector<Range> raw;
+    static std::u32string chars = [] {
+        std::u32string c;
+        c.reserve(256);
+        return c;
+    }();
+    static std::vector<Range> raw = [] {
+        std::vector<Range> r;
+        r.reserve(16);
+        return r;
+    }();
     DecodeUtf8(text, chars);
     BreakLines(font, chars, size, settings.wrap, maxWidth, raw);
 

@@ -2,6 +2,8 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/GlyphAtlas.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -144,6 +146,28 @@ TEST(GlyphAtlas, CachesGlyphsPerSizeAndStartsOverWhenFull) {
     EXPECT_LE(z.uvMax.y, 1.f);
     auto rgba = atlas.Rgba();
     EXPECT_EQ(rgba.size(), 64u * 64u * 4u);
+}
+
+TEST(GlyphAtlas, AGlyphLandsInTheImageAsRasterisedAndItsRowsAreMarkedChanged) {
+    GlyphAtlas atlas(Font::Default(), 128);
+    atlas.Get(U'W', 17); // not at the image's corner: the second glyph sits to its right
+    atlas.ClearDirty();
+    const AtlasGlyph g = atlas.Get(U'g', 23);
+    const GlyphBitmap b = Font::Default()->Rasterize(U'g', 23);
+    ASSERT_GT(b.width, 0);
+    ASSERT_EQ(g.width, b.width);
+    ASSERT_EQ(g.height, b.height);
+    const int x0 = static_cast<int>(std::lround(g.uvMin.x * 128)),
+              y0 = static_cast<int>(std::lround(g.uvMin.y * 128));
+    EXPECT_GT(x0, 0);
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x)
+            ASSERT_EQ(atlas.Coverage()[static_cast<size_t>(y0 + y) * 128 + x0 + x],
+                      b.alpha[static_cast<size_t>(y) * b.width + x])
+                << x << "," << y;
+    const auto [first, last] = atlas.DirtyRows();
+    EXPECT_LE(first, y0);
+    EXPECT_GE(last, y0 + b.height);
 }
 
 TEST(TextLayout, ALayoutIntoAKeptResultIsTheFreshLayoutWhateverItHeldBefore) {
