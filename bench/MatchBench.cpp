@@ -137,7 +137,7 @@ struct GameMatch {
     }
 
     bool Finished() const { return UI::instance && UI::instance->isFinished(); }
-    void Frame() { world.Frame(kFrame); }
+    [[gnu::noinline]] void Frame() { world.Frame(kFrame); } // a name for profilers
 
     // Which fighters are knocked down (or dead and falling) right now, by their state.
     std::vector<bool> DownFlags() const {

@@ -11,29 +11,35 @@ Transform* Transform::parent() const {
 
 void Transform::MarkDirty() {
     ++localVersion_;
+    ++changes_;
     if (watched_) ++watchedChanges_;
 }
 
 void Transform::Refresh() const {
     // World values are recomputed lazily: when this transform's local values changed, or when the
     // parent's world values changed since they were computed. A change therefore costs O(1) however
-    // big the subtree below is; a read walks up to the root comparing versions.
+    // big the subtree below is; a read walks up to the root comparing versions, unless no transform
+    // at all changed since this one was last brought up to date (reads in a row, as physics makes).
+    if (freshAt_ == changes_) return;
     if (const Transform* p = parent()) {
         p->Refresh();
-        if (computedLocal_ == localVersion_ && computedParent_ == p->worldVersion_) return;
-        worldRotation_ = glm::normalize(p->worldRotation_ * localRotation_);
-        worldScale_ = p->worldScale_ * localScale_;
-        worldPosition_ = p->worldPosition_ + p->worldRotation_ * (p->worldScale_ * localPosition_);
-        computedParent_ = p->worldVersion_;
-    } else {
-        if (computedLocal_ == localVersion_ && computedParent_ == kNoParent) return;
+        if (computedLocal_ != localVersion_ || computedParent_ != p->worldVersion_) {
+            worldRotation_ = glm::normalize(p->worldRotation_ * localRotation_);
+            worldScale_ = p->worldScale_ * localScale_;
+            worldPosition_ = p->worldPosition_ + p->worldRotation_ * (p->worldScale_ * localPosition_);
+            computedParent_ = p->worldVersion_;
+            computedLocal_ = localVersion_;
+            ++worldVersion_;
+        }
+    } else if (computedLocal_ != localVersion_ || computedParent_ != kNoParent) {
         worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
         computedParent_ = kNoParent;
+        computedLocal_ = localVersion_;
+        ++worldVersion_;
     }
-    computedLocal_ = localVersion_;
-    ++worldVersion_;
+    freshAt_ = changes_;
 }
 
 uint64_t Transform::version() const {

@@ -87,7 +87,9 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldPosition_{0};
     mutable Vec3 worldScale_{1};
+    mutable uint64_t freshAt_ = ~0ull; // changes_ when the world values were last known current
     inline static uint64_t watchedChanges_ = 0;
+    inline static uint64_t changes_ = 0; // every change of every transform, in every World
 };
 
 } // namespace engine

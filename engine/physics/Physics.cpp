@@ -146,6 +146,15 @@ std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direc
     return ToHit(sys, *hit);
 }
 
+Collider* Physics::RaycastCollider(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                   LayerMask layerMask) {
+    PhysicsSystem& sys = PhysicsSystem::Get();
+    sys.SyncForQuery();
+    PhysicsShape* s =
+        sys.world().RaycastShape(origin, direction, maxDistance, layerMask, queriesHitTriggers());
+    return s ? sys.ColliderOf(s) : nullptr;
+}
+
 std::optional<RaycastHit> Physics::RaycastIf(const Vec3& origin, const Vec3& direction, float maxDistance,
                                              LayerMask layerMask,
                                              const std::function<bool(const Collider&)>& keep) {

@@ -55,6 +55,9 @@ public:
     static std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction,
                                              float maxDistance = std::numeric_limits<float>::infinity(),
                                              LayerMask layerMask = DefaultRaycastLayers);
+    /// The collider of Raycast's nearest hit, or null: for probes that ask only what lies there.
+    static Collider* RaycastCollider(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                     LayerMask layerMask = DefaultRaycastLayers);
     /// Raycast's nearest hit if `keep` holds for its collider, else nothing: for probes that only ask
     /// whether the nearest collider is of some kind. When no collider the ray could reach is kept,
     /// no collider is tested at all. `keep` is called during the query and must not query itself.

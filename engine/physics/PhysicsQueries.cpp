@@ -527,6 +527,81 @@ std::optional<ShapeHit> PhysicsWorld::RaycastIf(const Vec3& origin, const Vec3& 
     return hit;
 }
 
+namespace {
+
+// The objects that a ray could reach and that carry a shape the query keeps: the one, or more.
+struct SoleCandidate : btBroadphaseAabbCallback {
+    LayerMask mask;
+    bool triggers;
+    const btCollisionObject* sole = nullptr;
+    bool many = false;
+
+    SoleCandidate(LayerMask m, bool t) : mask(m), triggers(t) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (many || !CanReport(proxy, mask, triggers)) return true;
+        if (sole) many = true;
+        sole = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return true;
+    }
+};
+
+// Whether Bullet's ray test surely hits the box: the ray starts clearly outside it and passes
+// clearly through it before its end. "Clearly" is far beyond the centimetre to which Bullet's
+// ray cast converges, so grazing rays, and rays that start inside, are left to Bullet.
+bool ClearlyThroughBox(const btCollisionObject& obj, const btVector3& from, const btVector3& to) {
+    const btCollisionShape* shape = obj.getCollisionShape();
+    if (!shape || shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    constexpr btScalar kClear = 0.05f;
+    const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    const btVector3 a = obj.getWorldTransform().invXform(from);
+    const btVector3 d = obj.getWorldTransform().invXform(to) - a;
+    bool outside = false;
+    btScalar enter = 0, leave = 1;
+    for (int i = 0; i < 3; ++i) {
+        const btScalar inner = h[i] - kClear;
+        if (inner <= 0) return false;
+        if (std::abs(a[i]) > h[i] + kClear) outside = true;
+        if (std::abs(d[i]) < btScalar(1e-9)) {
+            if (std::abs(a[i]) >= inner) return false;
+            continue;
+        }
+        btScalar t0 = (-inner - a[i]) / d[i], t1 = (inner - a[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    return outside && enter < leave && enter > 0 && enter < 1;
+}
+
+} // namespace
+
+PhysicsShape* PhysicsWorld::RaycastShape(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                         LayerMask mask, bool hitTriggers) {
+    float len = glm::length(direction);
+    if (!(len > 1e-6f) || !(maxDistance > 0.f) || mask == 0) return nullptr;
+    if (queryShortcuts) {
+        impl_->Flush();
+        impl_->FreshenAabbs();
+        const Vec3 dir = direction / len;
+        const btVector3 from = to_bt(origin),
+                        to = to_bt(origin + dir * std::min(maxDistance, kMaxQueryDistance));
+        btVector3 lo = from, hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+        // Every object that Bullet's ray test visits lies in the box around the ray.
+        SoleCandidate candidates(mask, hitTriggers);
+        impl_->world.getBroadphase()->aabbTest(lo, hi, candidates);
+        if (!candidates.sole) return nullptr;
+        if (!candidates.many && ClearlyThroughBox(*candidates.sole, from, to)) {
+            PhysicsShape* s = impl_->Resolve(candidates.sole, -1);
+            if (Impl::Accept(s, mask, hitTriggers)) return s;
+        }
+    }
+    auto hit = Raycast(origin, direction, maxDistance, mask, hitTriggers);
+    return hit ? hit->shape : nullptr;
+}
+
 void PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
                                  LayerMask mask, bool hitTriggers, std::vector<ShapeHit>& out) {
     out.clear();

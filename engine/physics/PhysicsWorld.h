@@ -141,6 +141,11 @@ public:
     std::optional<ShapeHit> RaycastIf(const Vec3& origin, const Vec3& direction, float maxDistance,
                                       LayerMask mask, bool hitTriggers,
                                       const std::function<bool(const PhysicsShape*)>& relevant);
+    /// The shape of Raycast's nearest hit, or null: for probes that ask only what lies below or
+    /// ahead, not where. A ray whose only reachable shape is a box it clearly passes through is
+    /// answered from the geometry (with query shortcuts on); every other ray by Raycast.
+    PhysicsShape* RaycastShape(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
+                               bool hitTriggers);
     std::vector<ShapeHit> SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
                                         float maxDistance, LayerMask mask, bool hitTriggers);
     std::vector<PhysicsShape*> OverlapSphere(const Vec3& center, float radius, LayerMask mask,

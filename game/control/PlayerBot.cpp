@@ -58,8 +58,8 @@ Interactive* PlayerBot::PickTarget(const Vec3& from) const {
 
 bool PlayerBot::FloorAhead(const Vec3& from, const Vec3& dir) const {
     const Vec3 probe = from + dir * edgeLookAhead + Vec3(0, 0.5f, 0);
-    auto hit = Physics::Raycast(probe, Vec3(0, -1, 0), 3.f, 1u);
-    return hit && hit->collider && hit->collider->object().CompareTag("Ground");
+    const Collider* below = Physics::RaycastCollider(probe, Vec3(0, -1, 0), 3.f, 1u);
+    return below && below->object().CompareTag("Ground");
 }
 
 bool PlayerBot::GapBetween(const Vec3& from, const Vec3& to) const {
@@ -68,8 +68,9 @@ bool PlayerBot::GapBetween(const Vec3& from, const Vec3& to) const {
     const float length = glm::length(d);
     constexpr float kStep = 0.5f;
     for (float s = kStep; s < length - kStep; s += kStep) {
-        auto hit = Physics::Raycast(from + d * (s / length) + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), 3.f, 1u);
-        if (!hit || !hit->collider || !hit->collider->object().CompareTag("Ground")) return true;
+        const Collider* below =
+            Physics::RaycastCollider(from + d * (s / length) + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), 3.f, 1u);
+        if (!below || !below->object().CompareTag("Ground")) return true;
     }
     return false;
 }

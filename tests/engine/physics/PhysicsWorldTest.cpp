@@ -471,6 +471,32 @@ TEST_F(QueryShortcutScene, SphereCastsInOnePassGiveBulletsHitsExactly) {
     EXPECT_GT(hits, 1000);
 }
 
+TEST_F(QueryShortcutScene, RaycastShapeNamesTheNearestHitsShapeAsBulletsRayTestDoes) {
+    int hits = 0;
+    for (int i = 0; i < 6000; ++i) {
+        if (i % 50 == 0) Shuffle();
+        // Half are probes straight down, as fighters look for the floor, some over its edge and
+        // some starting inside a shape; the rest go any way.
+        Vec3 from = RndPoint(), dir(0, -1, 0);
+        if (i % 2 == 0) {
+            if (i % 6 == 0) from = {Rnd(-10.2f, 10.2f), Rnd(-0.2f, 0.6f), Rnd(-10.2f, 10.2f)};
+        } else {
+            dir = glm::normalize(Vec3(Rnd(-1, 1), Rnd(-1, 1), Rnd(-1, 1)));
+        }
+        const float length = Rnd(0.05f, 4.f);
+        const LayerMask mask = i % 3 == 0 ? ~(1u << 9) : AllLayers;
+        const bool triggers = i % 4 == 0;
+        PhysicsWorld::SetQueryShortcuts(false);
+        const auto exact = w.Raycast(from, dir, length, mask, triggers);
+        PhysicsWorld::SetQueryShortcuts(true);
+        const PhysicsShape* fast = w.RaycastShape(from, dir, length, mask, triggers);
+        ASSERT_EQ(fast, exact ? exact->shape : nullptr)
+            << i << " from " << from.x << " " << from.y << " " << from.z << " length " << length;
+        hits += exact.has_value();
+    }
+    EXPECT_GT(hits, 2000);
+}
+
 TEST_F(PhysicsFixture, HingeSpringDrivesTheJointToItsTargetWithinLimits) {
     BodySettings bs;
     bs.pose = At({0, 5, 0});
