@@ -87,8 +87,8 @@ struct Font::Impl {
     int ascent = 0, descent = 0, lineGap = 0;
     MetricCache<std::uint64_t, 1024> advances;
     MetricCache<std::uint64_t, 4096> kerning;
-    // A 40-pixel glyph takes about 40 KiB (most of it a chunk of active edges); a bigger one
-    // grows the block once.
+    // A glyph of the sizes the game draws (15 to 53 pixels) takes 27 to 29 KiB, most of it one
+    // chunk of active edges; the block starts at 128 KiB, and a bigger glyph grows it once.
     RasterScratch scratch;
 };
 
