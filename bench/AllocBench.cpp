@@ -3,6 +3,7 @@
 // BM_FrameAllocations reports the count per frame of ten-fighter matches on the first arena (the
 // game as it plays headless: physics, brains, bot, animation, HUD, events, sound; no rendering).
 //
+// BRAWL_ALLOC_SCENE=NAME counts the matches of another arena instead (Square_200: a crowd).
 // BRAWL_ALLOC_TRACE=1 also records a short call stack for every counted allocation and prints the
 // sites that allocated most (the bench is linked with its symbols exported, so the frames read as
 // demangled function names).
@@ -220,6 +221,8 @@ void CountMatchFrames(benchmark::State& state, const char* what) {
     long total = 0, worst = 0, allocating = 0, counted = 0, endFrameAllocs = 0, endFrames = 0;
     int knockdowns = 0, hazardKnockdowns = 0, deaths = 0, standUps = 0;
     double downFrames = 0, fighterFrames = 0, warmupDown = 0, warmupFighterFrames = 0;
+    const char* sceneEnv = std::getenv("BRAWL_ALLOC_SCENE");
+    const std::string scene = sceneEnv && *sceneEnv ? sceneEnv : "Game_0";
     const char* trace = std::getenv("BRAWL_ALLOC_TRACE");
     const bool traceSites = trace && *trace && std::strcmp(trace, "0") != 0;
     if (traceSites) {
@@ -234,8 +237,8 @@ void CountMatchFrames(benchmark::State& state, const char* what) {
             Physics::ResetSettings();
             RegisterAllComponents();
             Random::InitState(seed);
-            if (!bench::EnterMatchScene("Game_0")) {
-                state.SkipWithError("Game_0 did not load or its fight did not start");
+            if (!bench::EnterMatchScene(scene.c_str())) {
+                state.SkipWithError((scene + " did not load or its fight did not start").c_str());
                 return;
             }
             std::vector<Ref<Interactive>> fighters;
@@ -301,6 +304,7 @@ void CountMatchFrames(benchmark::State& state, const char* what) {
     state.counters["worst_frame"] = static_cast<double>(worst);
     state.counters["frames_allocating"] = static_cast<double>(allocating);
     state.counters["down_share"] = downShare;
+    if (scene != "Game_0") std::printf("scene=%s\n", scene.c_str());
     std::printf("%s: allocs_per_frame=%.4f worst_frame=%ld frames_allocating=%ld of %ld\n", what, perFrame,
                 worst, allocating, counted);
     std::printf("window: knockdowns=%d hazard_knockdowns=%d deaths=%d standups=%d down_share=%.3f "

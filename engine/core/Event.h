@@ -109,7 +109,9 @@ private:
 
     Handle AddSlot(Handler fn, void* owner, MethodKey key, void (*member)(const Slot&, Args...) = nullptr) {
         const Handle id = ++nextId_;
-        if (spare_.capacity() == 0) spare_.reserve(kSpareSlots); // while subscribing, not on removal
+        // Room for the spares while subscribing, not on removal: one per subscriber there ever was.
+        if (spare_.capacity() < std::max(kSpareSlots, slots_.size() + 1))
+            spare_.reserve(std::max({kSpareSlots, slots_.size() + 1, 2 * spare_.capacity()}));
         // A retired slot that no running Invoke still holds is used again.
         std::shared_ptr<Slot> slot;
         for (auto it = spare_.begin(); it != spare_.end(); ++it)
@@ -123,13 +125,15 @@ private:
         else
             slot = std::make_shared<Slot>(Slot{id, std::move(fn), owner, key, member});
         slots_.push_back(std::move(slot));
+        mostSubscribers_ = std::max(mostSubscribers_, slots_.size());
         return id;
     }
 
     void Retire(typename std::vector<std::shared_ptr<Slot>>::iterator it) {
         std::shared_ptr<Slot> slot = std::move(*it);
         slots_.erase(it);
-        if (spare_.size() < kSpareSlots) {
+        // As many spares as there were ever subscribers: a crowd's name tags all leave and come back.
+        if (spare_.size() < std::max(kSpareSlots, mostSubscribers_)) {
             // What a free handler captured goes now, unless a running Invoke is calling it.
             if (slot.use_count() == 1) slot->fn = nullptr;
             spare_.push_back(std::move(slot));
@@ -139,6 +143,7 @@ private:
     static constexpr size_t kSpareSlots = 4;
     std::vector<std::shared_ptr<Slot>> slots_;
     std::vector<std::shared_ptr<Slot>> spare_; // removed subscriptions' slots, for the next ones
+    size_t mostSubscribers_ = 0;
     Handle nextId_ = 0;
 };
 
