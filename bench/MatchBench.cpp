@@ -19,8 +19,8 @@
 // down_share is the mean share of fighters whose ragdoll is in the game's physics world; the
 // game_contacts and floor_contacts counters show both worlds touch alike.
 //
-// BM_HeadlessMatch: a seeded ten-fighter match on the first arena played to its end by the match
-// runner; game seconds per wall-clock second.
+// BM_HeadlessMatch: seeded ten-fighter matches on the first arena (seeds 1, 2, 3, one an
+// iteration) played to their ends by the match runner; game seconds per wall-clock second.
 #include "BareBullet.h"
 #include "BenchMatch.h"
 #include "engine/core/Application.h"
@@ -953,11 +953,13 @@ void BM_HeadlessMatch(benchmark::State& state) {
     bench::UseScratchSaves();
     double gameSeconds = 0, wallSeconds = 0;
     long frames = 0;
+    uint64_t seed = 1;
+    std::string outcomes;
     for (auto _ : state) {
         World world;
         Physics::ResetSettings();
         RegisterAllComponents();
-        Random::InitState(1); // a seed whose match lasts: a victory after about a minute
+        Random::InitState(seed++); // a match of its own each iteration, played to its end
         MatchResult r;
         const auto t0 = std::chrono::steady_clock::now();
         const bool ok = MatchRunner::Play("Game_0", r);
@@ -969,13 +971,14 @@ void BM_HeadlessMatch(benchmark::State& state) {
         gameSeconds += r.gameSeconds;
         wallSeconds += wall;
         frames += r.frames;
-        state.SetLabel(r.outcome);
+        outcomes += (outcomes.empty() ? "" : " ") + r.outcome;
+        state.SetLabel(outcomes);
         state.SetIterationTime(wall);
     }
     const double speedup = gameSeconds / wallSeconds;
     state.counters["speedup"] = speedup;
     state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
-    std::printf("speedup=%.1f\n", speedup);
+    std::printf("speedup=%.1f game_s=%.1f matches: %s\n", speedup, gameSeconds, outcomes.c_str());
     std::fflush(stdout);
 }
 
