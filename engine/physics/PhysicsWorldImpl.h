@@ -2,7 +2,7 @@
 // Records behind PhysicsWorld's opaque pointers. Private to engine/physics: included only by the
 // back-end .cpp files of this folder, never by a public header.
 #include "engine/physics/BulletConvert.h"
-#include "engine/physics/BulletPools.h"
+#include "engine/physics/BulletScratch.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -84,7 +84,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    ReservedSolver solver; // Bullet's, with its scratch lists sized up front (BulletPools.h)
+    ReservedSolver solver; // Bullet's, with its scratch lists sized up front (BulletScratch.h)
     ReservedDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 

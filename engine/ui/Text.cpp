@@ -28,15 +28,23 @@ FontTexture& AtlasFor(const std::shared_ptr<Font>& font) {
     return ft;
 }
 
-// The atlas image has its first row at the top; textures count rows from the bottom.
+// The atlas image has its first row at the top; textures count rows from the bottom. Writes the
+// coverage of atlas rows [first, last) as the alpha of white RGBA pixels (their colour is left).
+void WriteFlippedRows(const GlyphAtlas& atlas, int first, int last, std::vector<std::uint8_t>& rgba) {
+    const int n = atlas.Size();
+    const auto& cov = atlas.Coverage();
+    for (int y = first; y < last; ++y) {
+        std::uint8_t* row = rgba.data() + static_cast<std::size_t>(n - 1 - y) * n * 4;
+        const std::uint8_t* src = cov.data() + static_cast<std::size_t>(y) * n;
+        for (int x = 0; x < n; ++x)
+            row[x * 4 + 3] = src[x];
+    }
+}
+
 std::vector<std::uint8_t> FlippedRgba(const GlyphAtlas& atlas) {
     const int n = atlas.Size();
     std::vector<std::uint8_t> out(static_cast<std::size_t>(n) * n * 4, 255);
-    const auto& cov = atlas.Coverage();
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x)
-            out[(static_cast<std::size_t>(n - 1 - y) * n + x) * 4 + 3] =
-                cov[static_cast<std::size_t>(y) * n + x];
+    WriteFlippedRows(atlas, 0, n, out);
     return out;
 }
 
@@ -87,16 +95,8 @@ void DrawLayout(Draw2D& draw, const std::shared_ptr<Font>& font, const TextLayou
         ft.texture = Texture::Create(ft.atlas->Size(), ft.atlas->Size(), FlippedRgba(*ft.atlas));
     } else if (ft.uploaded != ft.atlas->Version()) {
         // Only the rows that changed, written into the texture's own pixels (their colour stays white).
-        const int n = ft.atlas->Size();
         const auto [first, last] = ft.atlas->DirtyRows();
-        const auto& cov = ft.atlas->Coverage();
-        std::vector<std::uint8_t>& px = ft.texture->EditPixels();
-        for (int y = first; y < last; ++y) {
-            std::uint8_t* row = px.data() + static_cast<std::size_t>(n - 1 - y) * n * 4;
-            const std::uint8_t* src = cov.data() + static_cast<std::size_t>(y) * n;
-            for (int x = 0; x < n; ++x)
-                row[x * 4 + 3] = src[x];
-        }
+        WriteFlippedRows(*ft.atlas, first, last, ft.texture->EditPixels());
     }
     ft.atlas->ClearDirty();
     ft.uploaded = ft.atlas->Version();

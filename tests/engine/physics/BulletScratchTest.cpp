@@ -1,6 +1,6 @@
 // The physics world's Bullet world and solver with their scratch lists sized up front: they must
 // simulate exactly as Bullet's own do, and a pile-up within the room made must not grow the lists.
-#include "engine/physics/BulletPools.h"
+#include "engine/physics/BulletScratch.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
