@@ -132,13 +132,14 @@ def shop(s):
     _, currency = coin_amount(s, "Balance", purse, (0.5, 0.5), (0, 0), "0", 40, width=210)
     prev = button(s, "PrevButton", ui, (0, 0.5), (150, 30), (120, 120), BLUE, icon_sprite="UI/Icon_ArrowLeft", icon_size=64, round_=True)
     nxt = button(s, "NextButton", ui, (1, 0.5), (-150, 30), (120, 120), BLUE, icon_sprite="UI/Icon_ArrowRight", icon_size=64, round_=True)
-    play = button(s, "PlayButton", ui, (0.5, 0), (0, 100), (360, 110), GREEN, "PLAY", 52, "UI/Icon_Play", 60)
+    # Above the ad banner along the bottom of the screen (60 pixels of the reference 720), with a gap.
+    play = button(s, "PlayButton", ui, (0.5, 0), (0, 130), (360, 110), GREEN, "PLAY", 52, "UI/Icon_Play", 60)
     # The buy button: its first text is the price (the shop writes it there).
     buy = s.add(
         "BuyButton",
         parent=ui,
         active=False,
-        components=[rect((0.5, 0), (0, 100), (360, 110)), image(rounded(360, 110), ORANGE), {"type": "Button", "fields": {"colors": {"disabledColor": [0.55, 0.55, 0.6, 0.45]}}}],
+        components=[rect((0.5, 0), (0, 130), (360, 110)), image(rounded(360, 110), ORANGE), {"type": "Button", "fields": {"colors": {"disabledColor": [0.55, 0.55, 0.6, 0.45]}}}],
     )
     label(s, "Price", buy, (0.5, 0.5), (34, -16), (200, 56), "0", 46, alignment=3, pivot=(0, 0.5))
     icon(s, "Coin", buy, (0.5, 0.5), (4, -16), 46, "UI/Coin")
