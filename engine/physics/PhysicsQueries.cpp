@@ -358,14 +358,19 @@ SweepScratch& Scratch() {
     return scratch;
 }
 
+using ShapeFilter = std::function<bool(const PhysicsShape*)>;
+
 struct CandidateCollector : btBroadphaseAabbCallback {
     LayerMask mask;
     bool triggers;
+    const ShapeFilter* relevant; // when set, only objects that carry a relevant shape
     std::vector<btCollisionObject*>& out;
-    CandidateCollector(LayerMask m, bool t, std::vector<btCollisionObject*>& o)
-        : mask(m), triggers(t), out(o) {}
+    CandidateCollector(LayerMask m, bool t, const ShapeFilter* r, std::vector<btCollisionObject*>& o)
+        : mask(m), triggers(t), relevant(r), out(o) {}
     bool process(const btBroadphaseProxy* proxy) override {
-        if (CanReport(proxy, mask, triggers))
+        if (GroupMatches(proxy, mask) && AnyShape(proxy, [&](const PhysicsShape* s) {
+                return PhysicsWorld::Impl::Accept(s, mask, triggers) && (!relevant || (*relevant)(s));
+            }))
             out.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
         return true;
     }
@@ -381,8 +386,13 @@ const btDbvtVolume& LeafVolume(const btCollisionObject* obj) {
 // objects its own traversal would reach, by the same test on the same broadphase volume (a tree
 // node holds its leaves, so a leaf that passes is never cut off above it), and gives them the
 // narrow-phase calls Bullet's pass makes.
-void SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const btTransform& from,
-                    const btTransform& to, bool sweep, LayerMask mask, bool triggers, SweepScratch& scratch) {
+// With `relevant`, only objects that carry a relevant shape take part: each object's hits depend on
+// it alone, so the relevant hits are the same, in the same order. When a relevant shape overlaps
+// the sphere at the origin, it heads the list whatever the sweep finds, so the sweep is skipped and
+// the first such shape (by id) returned; otherwise null.
+PhysicsShape* SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const btTransform& from,
+                             const btTransform& to, bool sweep, LayerMask mask, bool triggers,
+                             SweepScratch& scratch, const ShapeFilter* relevant = nullptr) {
     std::vector<PhysicsShape*>& initial = scratch.initial;
     initial.clear();
     w.Flush();
@@ -419,7 +429,7 @@ void SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const btTransf
     const btVector3 pad(btScalar(1e-3), btScalar(1e-3), btScalar(1e-3));
     std::vector<btCollisionObject*>& candidates = scratch.candidates;
     candidates.clear();
-    CandidateCollector collect(mask, triggers, candidates);
+    CandidateCollector collect(mask, triggers, relevant, candidates);
     w.world.getBroadphase()->aabbTest(lo - pad, hi + pad, collect);
 
     btCollisionObject query;
@@ -432,7 +442,10 @@ void SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const btTransf
         w.world.contactPairTest(&query, obj, overlap);
     }
     std::sort(initial.begin(), initial.end(), ById);
-    if (!sweep) return;
+    if (relevant)
+        for (PhysicsShape* s : initial)
+            if ((*relevant)(s)) return s;
+    if (!sweep) return nullptr;
 
     SweepCallback cb(w, mask, triggers, initial, scratch.swept);
     for (btCollisionObject* obj : candidates) {
@@ -445,6 +458,7 @@ void SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const btTransf
         btCollisionWorld::objectQuerySingle(&sphere, from, to, obj, obj->getCollisionShape(),
                                             obj->getWorldTransform(), cb, 0);
     }
+    return nullptr;
 }
 
 } // namespace
@@ -635,6 +649,40 @@ void PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& d
         });
         out.insert(out.end(), swept.begin(), swept.end());
     }
+}
+
+std::optional<ShapeHit>
+PhysicsWorld::SphereCastFirst(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                              LayerMask mask, bool hitTriggers,
+                              const std::function<bool(const PhysicsShape*)>& relevant) {
+    if (!queryShortcuts) { // the reference: the whole list, then its first relevant hit
+        for (const ShapeHit& h : SphereCastAll(origin, radius, direction, maxDistance, mask, hitTriggers))
+            if (relevant(h.shape)) return h;
+        return std::nullopt;
+    }
+    float len = glm::length(direction);
+    if (!(len > 1e-6f) || !(radius > 0.f) || !(maxDistance >= 0.f) || mask == 0) return std::nullopt;
+    const Vec3 dir = direction / len;
+    const float dist = std::min(maxDistance, kMaxQueryDistance);
+    btSphereShape sphere(radius);
+    SweepScratch& scratch = Scratch();
+    scratch.swept.clear();
+    const btTransform from(btQuaternion::getIdentity(), to_bt(origin));
+    const btTransform to(btQuaternion::getIdentity(), to_bt(origin + dir * dist));
+    if (PhysicsShape* s =
+            SweepInOnePass(*impl_, sphere, from, to, dist > 0.f, mask, hitTriggers, scratch, &relevant))
+        return ShapeHit{s, Vec3(0.f), -dir, 0.f};
+    // The nearest relevant swept hit, ties to the lower id: SphereCastAll's order.
+    const ShapeHit* first = nullptr;
+    for (ShapeHit& h : scratch.swept) {
+        if (!relevant(h.shape)) continue;
+        h.distance *= dist;
+        if (!first || h.distance < first->distance ||
+            (h.distance == first->distance && h.shape->id < first->shape->id))
+            first = &h;
+    }
+    if (!first) return std::nullopt;
+    return *first;
 }
 
 std::vector<ShapeHit> PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
