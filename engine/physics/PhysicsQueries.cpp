@@ -347,10 +347,12 @@ struct SweepScratch {
         initial.reserve(64);
         swept.reserve(64);
         candidates.reserve(64);
+        kept.reserve(64);
     }
     std::vector<PhysicsShape*> initial;
     std::vector<ShapeHit> swept;
     std::vector<btCollisionObject*> candidates;
+    std::vector<signed char> kept; // per candidate: carries a relevant shape (1), not (0), unasked (-1)
 };
 
 SweepScratch& Scratch() {
@@ -363,14 +365,11 @@ using ShapeFilter = std::function<bool(const PhysicsShape*)>;
 struct CandidateCollector : btBroadphaseAabbCallback {
     LayerMask mask;
     bool triggers;
-    const ShapeFilter* relevant; // when set, only objects that carry a relevant shape
     std::vector<btCollisionObject*>& out;
-    CandidateCollector(LayerMask m, bool t, const ShapeFilter* r, std::vector<btCollisionObject*>& o)
-        : mask(m), triggers(t), relevant(r), out(o) {}
+    CandidateCollector(LayerMask m, bool t, std::vector<btCollisionObject*>& o)
+        : mask(m), triggers(t), out(o) {}
     bool process(const btBroadphaseProxy* proxy) override {
-        if (GroupMatches(proxy, mask) && AnyShape(proxy, [&](const PhysicsShape* s) {
-                return PhysicsWorld::Impl::Accept(s, mask, triggers) && (!relevant || (*relevant)(s));
-            }))
+        if (CanReport(proxy, mask, triggers))
             out.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
         return true;
     }
@@ -387,7 +386,8 @@ const btDbvtVolume& LeafVolume(const btCollisionObject* obj) {
 // node holds its leaves, so a leaf that passes is never cut off above it), and gives them the
 // narrow-phase calls Bullet's pass makes.
 // With `relevant`, only objects that carry a relevant shape take part: each object's hits depend on
-// it alone, so the relevant hits are the same, in the same order. When a relevant shape overlaps
+// it alone, so the relevant hits are the same, in the same order. Relevance, the dearest test, is
+// asked last, of the objects that pass the geometric tests, once each. When a relevant shape overlaps
 // the sphere at the origin, it heads the list whatever the sweep finds, so the sweep is skipped and
 // the first such shape (by id) returned; otherwise null.
 PhysicsShape* SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const btTransform& from,
@@ -429,15 +429,26 @@ PhysicsShape* SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const
     const btVector3 pad(btScalar(1e-3), btScalar(1e-3), btScalar(1e-3));
     std::vector<btCollisionObject*>& candidates = scratch.candidates;
     candidates.clear();
-    CandidateCollector collect(mask, triggers, relevant, candidates);
+    CandidateCollector collect(mask, triggers, candidates);
     w.world.getBroadphase()->aabbTest(lo - pad, hi + pad, collect);
+    std::vector<signed char>& kept = scratch.kept;
+    kept.assign(candidates.size(), -1);
+    auto keep = [&](size_t i) {
+        if (kept[i] < 0)
+            kept[i] = AnyShape(candidates[i]->getBroadphaseHandle(), [&](const PhysicsShape* s) {
+                return PhysicsWorld::Impl::Accept(s, mask, triggers) && (*relevant)(s);
+            });
+        return kept[i] == 1;
+    };
 
     btCollisionObject query;
     query.setCollisionShape(&sphere);
     query.setWorldTransform(from);
     OverlapCallback overlap(w, &query, mask, triggers, initial);
-    for (btCollisionObject* obj : candidates) {
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        btCollisionObject* obj = candidates[i];
         if (!Intersect(LeafVolume(obj), start)) continue;
+        if (relevant && !keep(i)) continue;
         if (overlap.sphere && overlap.DecidedHere(obj)) continue;
         w.world.contactPairTest(&query, obj, overlap);
     }
@@ -448,13 +459,15 @@ PhysicsShape* SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const
     if (!sweep) return nullptr;
 
     SweepCallback cb(w, mask, triggers, initial, scratch.swept);
-    for (btCollisionObject* obj : candidates) {
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        btCollisionObject* obj = candidates[i];
         if (!CanReport(obj->getBroadphaseHandle(), mask, triggers, &initial)) continue;
         const btDbvtVolume& leaf = LeafVolume(obj);
         btVector3 bounds[2] = {leaf.Mins() - castHi, leaf.Maxs() - castLo};
         btScalar tmin = 1.f;
         if (!btRayAabb2(a, rayInverse, signs, bounds, tmin, 0.f, lambdaMax)) continue;
         if (SweepMisses(obj, a, b, sphere.getRadius())) continue;
+        if (relevant && !keep(i)) continue;
         btCollisionWorld::objectQuerySingle(&sphere, from, to, obj, obj->getCollisionShape(),
                                             obj->getWorldTransform(), cb, 0);
     }
