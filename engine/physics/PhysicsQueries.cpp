@@ -364,13 +364,12 @@ using ShapeFilter = std::function<bool(const PhysicsShape*)>;
 
 struct CandidateCollector : btBroadphaseAabbCallback {
     LayerMask mask;
-    bool triggers;
     std::vector<btCollisionObject*>& out;
-    CandidateCollector(LayerMask m, bool t, std::vector<btCollisionObject*>& o)
-        : mask(m), triggers(t), out(o) {}
+    CandidateCollector(LayerMask m, std::vector<btCollisionObject*>& o) : mask(m), out(o) {}
+    // Only the layer test here, on what the traversal has in hand: the shapes are looked at later,
+    // of the candidates that pass the geometric tests.
     bool process(const btBroadphaseProxy* proxy) override {
-        if (CanReport(proxy, mask, triggers))
-            out.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        if (GroupMatches(proxy, mask)) out.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
         return true;
     }
 };
@@ -429,7 +428,7 @@ PhysicsShape* SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const
     const btVector3 pad(btScalar(1e-3), btScalar(1e-3), btScalar(1e-3));
     std::vector<btCollisionObject*>& candidates = scratch.candidates;
     candidates.clear();
-    CandidateCollector collect(mask, triggers, candidates);
+    CandidateCollector collect(mask, candidates);
     w.world.getBroadphase()->aabbTest(lo - pad, hi + pad, collect);
     std::vector<signed char>& kept = scratch.kept;
     kept.assign(candidates.size(), -1);
@@ -447,7 +446,8 @@ PhysicsShape* SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const
     OverlapCallback overlap(w, &query, mask, triggers, initial);
     for (size_t i = 0; i < candidates.size(); ++i) {
         btCollisionObject* obj = candidates[i];
-        if (!Intersect(LeafVolume(obj), start)) continue;
+        if (!Intersect(LeafVolume(obj), start) || !CanReport(obj->getBroadphaseHandle(), mask, triggers))
+            continue;
         if (relevant && !keep(i)) continue;
         if (overlap.sphere && overlap.DecidedHere(obj)) continue;
         w.world.contactPairTest(&query, obj, overlap);
@@ -461,11 +461,11 @@ PhysicsShape* SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const
     SweepCallback cb(w, mask, triggers, initial, scratch.swept);
     for (size_t i = 0; i < candidates.size(); ++i) {
         btCollisionObject* obj = candidates[i];
-        if (!CanReport(obj->getBroadphaseHandle(), mask, triggers, &initial)) continue;
         const btDbvtVolume& leaf = LeafVolume(obj);
         btVector3 bounds[2] = {leaf.Mins() - castHi, leaf.Maxs() - castLo};
         btScalar tmin = 1.f;
         if (!btRayAabb2(a, rayInverse, signs, bounds, tmin, 0.f, lambdaMax)) continue;
+        if (!CanReport(obj->getBroadphaseHandle(), mask, triggers, &initial)) continue;
         if (SweepMisses(obj, a, b, sphere.getRadius())) continue;
         if (relevant && !keep(i)) continue;
         btCollisionWorld::objectQuerySingle(&sphere, from, to, obj, obj->getCollisionShape(),
