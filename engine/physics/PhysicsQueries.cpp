@@ -385,8 +385,8 @@ const btDbvtVolume& LeafVolume(const btCollisionObject* obj) {
 // node holds its leaves, so a leaf that passes is never cut off above it), and gives them the
 // narrow-phase calls Bullet's pass makes.
 // With `relevant`, only objects that carry a relevant shape take part: each object's hits depend on
-// it alone, so the relevant hits are the same, in the same order. Relevance, the dearest test, is
-// asked last, of the objects that pass the geometric tests, once each. When a relevant shape overlaps
+// it alone, so the relevant hits are the same, in the same order. Relevance is asked only of the
+// objects that pass the bounds tests, once each. When a relevant shape overlaps
 // the sphere at the origin, it heads the list whatever the sweep finds, so the sweep is skipped and
 // the first such shape (by id) returned; otherwise null.
 PhysicsShape* SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const btTransform& from,
@@ -461,13 +461,14 @@ PhysicsShape* SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const
     SweepCallback cb(w, mask, triggers, initial, scratch.swept);
     for (size_t i = 0; i < candidates.size(); ++i) {
         btCollisionObject* obj = candidates[i];
+        if (relevant && kept[i] == 0) continue; // known already to carry nothing relevant
         const btDbvtVolume& leaf = LeafVolume(obj);
         btVector3 bounds[2] = {leaf.Mins() - castHi, leaf.Maxs() - castLo};
         btScalar tmin = 1.f;
         if (!btRayAabb2(a, rayInverse, signs, bounds, tmin, 0.f, lambdaMax)) continue;
         if (!CanReport(obj->getBroadphaseHandle(), mask, triggers, &initial)) continue;
-        if (SweepMisses(obj, a, b, sphere.getRadius())) continue;
         if (relevant && !keep(i)) continue;
+        if (SweepMisses(obj, a, b, sphere.getRadius())) continue;
         btCollisionWorld::objectQuerySingle(&sphere, from, to, obj, obj->getCollisionShape(),
                                             obj->getWorldTransform(), cb, 0);
     }
