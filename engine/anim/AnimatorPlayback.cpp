@@ -1,6 +1,7 @@
 #include "engine/anim/AnimatorPlayback.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -35,20 +36,36 @@ bool Is(const AnimatorController& c, int id, Type t) {
 }
 } // namespace
 
+namespace {
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
+} // namespace
+
 void AnimatorPlayback::SetFloat(int id, float v) {
-    if (Is(*controller_, id, Type::Float)) values_[id].f = v;
+    if (!Is(*controller_, id, Type::Float)) return;
+    if (!SameBits(values_[id].f, v)) ParametersChanged();
+    values_[id].f = v;
 }
 void AnimatorPlayback::SetInteger(int id, int v) {
-    if (Is(*controller_, id, Type::Int)) values_[id].i = v;
+    if (!Is(*controller_, id, Type::Int)) return;
+    if (values_[id].i != v) ParametersChanged();
+    values_[id].i = v;
 }
 void AnimatorPlayback::SetBool(int id, bool v) {
-    if (Is(*controller_, id, Type::Bool)) values_[id].i = v ? 1 : 0;
+    if (!Is(*controller_, id, Type::Bool)) return;
+    if (values_[id].i != (v ? 1 : 0)) ParametersChanged();
+    values_[id].i = v ? 1 : 0;
 }
 void AnimatorPlayback::SetTrigger(int id) {
-    if (Is(*controller_, id, Type::Trigger)) values_[id].i = 1;
+    if (!Is(*controller_, id, Type::Trigger)) return;
+    if (values_[id].i != 1) ParametersChanged();
+    values_[id].i = 1;
 }
 void AnimatorPlayback::ResetTrigger(int id) {
-    if (Is(*controller_, id, Type::Trigger)) values_[id].i = 0;
+    if (!Is(*controller_, id, Type::Trigger)) return;
+    if (values_[id].i != 0) ParametersChanged();
+    values_[id].i = 0;
 }
 float AnimatorPlayback::GetFloat(int id) const {
     return Is(*controller_, id, Type::Float) ? values_[id].f : 0.f;
@@ -64,11 +81,13 @@ void AnimatorPlayback::ResetState() {
     current_ = Playing{controller_->defaultState};
     source_ = Playing{};
     fadeTime_ = fadeDuration_ = 0;
+    ParametersChanged();
     fired_.clear();
     fired_.reserve(8); // a frame's events, without growing in the middle of a match
 }
 
 void AnimatorPlayback::ResetParameters() {
+    ParametersChanged();
     const auto& ps = controller_->parameters;
     for (size_t i = 0; i < ps.size(); ++i) {
         values_[i].f = ps[i].type == Type::Float ? ps[i].defaultValue : 0.f;
@@ -133,6 +152,18 @@ bool AnimatorPlayback::ConditionsHold(const AnimatorController::Transition& t) c
     return true;
 }
 
+uint64_t AnimatorPlayback::ConditionsMet() {
+    if (conditionsState_ == current_.state) return conditionsMet_;
+    const AnimatorController& c = *controller_;
+    const std::vector<int>& leaving = c.stateTransitions[current_.state];
+    uint64_t met = 0;
+    for (size_t j = 0; j < leaving.size(); ++j)
+        if (ConditionsHold(c.transitions[leaving[j]])) met |= uint64_t(1) << j;
+    conditionsMet_ = met;
+    conditionsState_ = current_.state;
+    return met;
+}
+
 bool AnimatorPlayback::ExitTimeReached(const AnimatorController::Transition& t) const {
     if (!t.hasExitTime) return true;
     const float now = current_.normalized, before = current_.prevNormalized;
@@ -157,11 +188,17 @@ void AnimatorPlayback::Update(float dt) {
         return; // a cross-fade is not interrupted
     }
     const AnimatorController& c = *controller_;
-    for (const int ti : c.stateTransitions[current_.state]) {
-        const AnimatorController::Transition& t = c.transitions[ti];
-        if (!ExitTimeReached(t) || !ConditionsHold(t)) continue;
+    const std::vector<int>& leaving = c.stateTransitions[current_.state];
+    // Up to 64 transitions out of a state keep their conditions' outcome; more are checked each time.
+    const bool kept = leaving.size() <= 64;
+    const uint64_t met = kept ? ConditionsMet() : 0;
+    for (size_t j = 0; j < leaving.size(); ++j) {
+        const AnimatorController::Transition& t = c.transitions[leaving[j]];
+        if (kept ? !(met >> j & 1u) : !ConditionsHold(t)) continue;
+        if (!ExitTimeReached(t)) continue;
         for (const AnimatorController::Condition& k : t.conditions)
             if (k.type == Type::Trigger) values_[k.parameter].i = 0;
+        ParametersChanged();
         if (t.duration > 0) {
             source_ = current_;
             fadeTime_ = 0;
