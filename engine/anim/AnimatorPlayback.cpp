@@ -19,9 +19,19 @@ AnimatorPlayback::AnimatorPlayback(std::shared_ptr<const AnimatorController> con
     values_.resize(controller_->parameters.size());
     ResetParameters();
     ResetState();
-    for (auto& s : scratch_)
-        s.resize(controller_->bones.size());
 }
+
+namespace {
+// Poses of the states and motions being blended, 0 and 1 for a cross-fade's two states, 2 and 3 for
+// a state's two motions; `bones` long. Shared by every playback: a pose lives only within one
+// EvaluatePose, and one buffer stays in the cache from one animator to the next.
+std::span<BonePose> Scratch(int which, size_t bones) {
+    static auto* buffers = new std::vector<BonePose>[4];
+    std::vector<BonePose>& b = buffers[which];
+    if (b.size() < bones) b.resize(bones);
+    return {b.data(), bones};
+}
+} // namespace
 
 int AnimatorPlayback::ParameterId(std::string_view name) const {
     const auto& ps = controller_->parameters;
@@ -220,17 +230,19 @@ void AnimatorPlayback::SampleState(const Playing& p, std::span<const BonePose> b
     const AnimatorController::MotionPair mp = c.ActiveMotions(p.state, BlendValue(p.state));
     if (mp.w <= 0) return sampleInto(mp.a, out);
     if (mp.w >= 1) return sampleInto(mp.b, out);
-    sampleInto(mp.a, scratch_[2]);
-    sampleInto(mp.b, scratch_[3]);
-    BlendPoses(scratch_[2], scratch_[3], mp.w, out);
+    const std::span<BonePose> a = Scratch(2, out.size()), b = Scratch(3, out.size());
+    sampleInto(mp.a, a);
+    sampleInto(mp.b, b);
+    BlendPoses(a, b, mp.w, out);
 }
 
 void AnimatorPlayback::EvaluatePose(std::span<const BonePose> bind, std::span<BonePose> out) {
     if (source_.state < 0) return SampleState(current_, bind, out);
     const float w = fadeDuration_ > 0 ? std::min(fadeTime_ / fadeDuration_, 1.f) : 1.f;
-    SampleState(source_, bind, scratch_[0]);
-    SampleState(current_, bind, scratch_[1]);
-    BlendPoses(scratch_[0], scratch_[1], w, out);
+    const std::span<BonePose> from = Scratch(0, out.size()), to = Scratch(1, out.size());
+    SampleState(source_, bind, from);
+    SampleState(current_, bind, to);
+    BlendPoses(from, to, w, out);
 }
 
 } // namespace engine

@@ -96,7 +96,6 @@ private:
     // kept (bit j for stateTransitions[state][j]) until a parameter changes or another state plays.
     uint64_t conditionsMet_ = 0;
     int conditionsState_ = -1; // the state conditionsMet_ is for, -1: none
-    std::vector<BonePose> scratch_[4];
 };
 
 } // namespace engine
