@@ -386,9 +386,9 @@ const btDbvtVolume& LeafVolume(const btCollisionObject* obj) {
 // narrow-phase calls Bullet's pass makes.
 // With `relevant`, only objects that carry a relevant shape take part: each object's hits depend on
 // it alone, so the relevant hits are the same, in the same order. Relevance is asked only of the
-// objects that pass the bounds tests, once each. When a relevant shape overlaps
-// the sphere at the origin, it heads the list whatever the sweep finds, so the sweep is skipped and
-// the first such shape (by id) returned; otherwise null.
+// objects that pass the bounds tests, once each. When a relevant shape overlaps the sphere at the
+// origin, it heads the list whatever the sweep finds, so the sweep is skipped and the first such
+// shape (by id) returned; otherwise null.
 PhysicsShape* SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const btTransform& from,
                              const btTransform& to, bool sweep, LayerMask mask, bool triggers,
                              SweepScratch& scratch, const ShapeFilter* relevant = nullptr) {
