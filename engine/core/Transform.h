@@ -82,10 +82,10 @@ public:
 private:
     friend class Object;
     void MarkDirty();
-    void MarkStale(); // this transform and every one below it
-    // Brings the world values up to date; nothing to do unless this or an ancestor changed.
+    // Brings the world values up to date: nothing to do (inline) while no transform at all changed
+    // since they were; otherwise a walk up comparing versions.
     void Refresh() const {
-        if (stale_) Recompute();
+        if (freshAt_ != changes_) Recompute();
     }
     void Recompute() const;
 
@@ -104,10 +104,9 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldPosition_{0};
     mutable Vec3 worldScale_{1};
-    // The world values may be out of date: this transform or one above changed since they were
-    // brought up to date. A stale transform's descendants are all stale, so marking stops at one.
-    mutable bool stale_ = true;
+    mutable uint64_t freshAt_ = ~0ull; // changes_ when the world values were last known current
     inline static uint64_t watchedChanges_ = 0;
+    inline static uint64_t changes_ = 0; // every change of every transform, in every World
 };
 
 } // namespace engine
