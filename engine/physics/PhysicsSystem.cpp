@@ -554,7 +554,10 @@ void PhysicsSystem::SyncCollider(Collider& c) {
         c.seenVersion_ = t.version();
     } else {
         // On a child of its body's object: it moves relative to the body only if an object between
-        // them moved, or the body's scale changed.
+        // them moved, or the body's scale changed. Either changes its transform's version (they are
+        // all above it), so an unchanged version needs no look at the links.
+        if (t.version() == c.seenVersion_) return;
+        c.seenVersion_ = t.version();
         bool moved = false;
         Collider::Link* links = c.links();
         for (int i = 0; i < c.poseLinks_; ++i) {
