@@ -747,11 +747,13 @@ void PhysicsSystem::WriteBack() {
     const bool wasSynced = Transform::watchedChanges() == syncedChanges_;
     for (auto& it : *order) {
         Pose p = world_.BodyPose(it.rb->body_);
-        Transform& t = it.rb->object().transform();
-        t.SetPositionAndRotation(p.position, p.rotation);
-        it.rb->seenVersion_ = t.version();
+        it.rb->object().transform().SetPositionAndRotation(p.position, p.rotation);
         it.rb->writtenStep_ = steps_;
     }
+    // The versions once all are written (a write moves nothing written before it: parents come
+    // first), so that each read finds the transforms above it already brought up to date.
+    for (auto& it : *order)
+        it.rb->seenVersion_ = it.rb->object().transform().version();
     // The bodies written back are where physics has them, their colliders with them: the world is
     // still in step with the transforms unless a body in the world hangs below one written back
     // without being written itself. Then the next query pushes, as for any move.
