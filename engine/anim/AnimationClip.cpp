@@ -131,6 +131,25 @@ bool IsZero(const AnimationCurve& c) {
     return true;
 }
 
+// The channel of `curves` whose key times every channel outside `skip` shares (bit c: channel c
+// is skipped), or -1 when two of them have different key times or every channel is skipped.
+signed char SharedKeyChannel(const AnimationCurve (&curves)[3], unsigned skip) {
+    int ref = -1;
+    for (int c = 0; c < 3; ++c) {
+        if (skip & (1u << c)) continue;
+        if (ref < 0) {
+            ref = c;
+            continue;
+        }
+        const auto& a = curves[ref].keys();
+        const auto& b = curves[c].keys();
+        if (a.size() != b.size()) return -1;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (engine::BitCast<uint32_t>(a[i].time) != engine::BitCast<uint32_t>(b[i].time)) return -1;
+    }
+    return static_cast<signed char>(ref);
+}
+
 } // namespace
 
 void AnimationClip::Bind(std::span<const std::string> skeleton) {
@@ -145,11 +164,19 @@ void AnimationClip::Bind(std::span<const std::string> skeleton) {
             if (IsZero(t.rotation[c])) t.zeroChannels |= 1u << c;
             if (IsZero(t.position[c])) t.zeroChannels |= 1u << (3 + c);
         }
+        t.keyChannel[0] = SharedKeyChannel(t.rotation, t.zeroChannels & 7u);
+        t.keyChannel[1] = SharedKeyChannel(t.position, t.zeroChannels >> 3);
         if (t.boneIndex < 0) continue;
         int& slot = boneTrack_[t.boneIndex];
         if (slot >= 0) sharedBones_ = true;
         slot = static_cast<int>(i);
     }
+    boundTracks_.clear();
+    for (size_t i = 0; i < tracks.size(); ++i)
+        if (tracks[i].boneIndex >= 0 && boneTrack_[tracks[i].boneIndex] == static_cast<int>(i))
+            boundTracks_.push_back(static_cast<int>(i));
+    memo_.assign(size_t(kMemoRows) * tracks.size(), Sampled{});
+    memoFilled_ = 0;
 }
 
 float AnimationClip::LocalTime(float time) const {
@@ -190,17 +217,89 @@ Quat SparseEuler(const Vec3& d) {
     return q;
 }
 
+namespace {
+
+// The channels of `curves` outside `skip` at local time `time`, each exactly what its
+// AnimationCurve::Evaluate gives, and +0 for the skipped ones. With `keyChannel` >= 0 the channels
+// share their key times: one search finds the segment for all, and the Hermite basis, which depends
+// on the time and the key times alone, is computed once.
+Vec3 EvaluateChannels(const AnimationCurve (&curves)[3], unsigned skip, int keyChannel, float time) {
+    float v[3] = {0.f, 0.f, 0.f};
+    if (keyChannel < 0) {
+        for (int c = 0; c < 3; ++c)
+            if (!(skip & (1u << c))) v[c] = curves[c].Evaluate(time);
+        return {v[0], v[1], v[2]};
+    }
+    const std::vector<Keyframe>& ref = curves[keyChannel].keys();
+    const int n = static_cast<int>(ref.size());
+    // The cases AnimationCurve::Evaluate settles before its search, in its order.
+    int held = -1;
+    if (n == 0) return {v[0], v[1], v[2]};
+    if (n == 1 || !(time > ref[0].time))
+        held = 0;
+    else if (time >= ref[n - 1].time)
+        held = n - 1;
+    if (held >= 0) {
+        for (int c = 0; c < 3; ++c)
+            if (!(skip & (1u << c))) v[c] = curves[c].keys()[held].value;
+        return {v[0], v[1], v[2]};
+    }
+    int i = 0;
+    if (n > 16) {
+        auto it = std::upper_bound(ref.begin(), ref.end(), time,
+                                   [](float t, const Keyframe& key) { return t < key.time; });
+        i = static_cast<int>(it - ref.begin()) - 1;
+    } else {
+        while (i < n - 2 && !(time < ref[i + 1].time))
+            ++i;
+    }
+    // AnimationCurve::EvaluateSegment, with its basis shared.
+    const float dt = ref[i + 1].time - ref[i].time;
+    const float s = (time - ref[i].time) / dt;
+    const float s2 = s * s, s3 = s2 * s;
+    const float h00 = 2 * s3 - 3 * s2 + 1;
+    const float h10 = s3 - 2 * s2 + s;
+    const float h01 = -2 * s3 + 3 * s2;
+    const float h11 = s3 - s2;
+    const float h10dt = h10 * dt, h11dt = h11 * dt;
+    for (int c = 0; c < 3; ++c) {
+        if (skip & (1u << c)) continue;
+        const Keyframe& a = curves[c].keys()[i];
+        const Keyframe& b = curves[c].keys()[i + 1];
+        if (dt <= 0)
+            v[c] = b.value;
+        else if (std::isinf(a.outTangent) || std::isinf(b.inTangent))
+            v[c] = a.value;
+        else
+            v[c] = h00 * a.value + h10dt * a.outTangent + h01 * b.value + h11dt * b.inTangent;
+    }
+    return {v[0], v[1], v[2]};
+}
+
+} // namespace
+
 Quat AnimationClip::SampleRotation(const Track& t, float time) const {
-    const unsigned z = t.zeroChannels;
-    return SparseEuler(Vec3(z & 1u ? 0.f : t.rotation[0].Evaluate(time),
-                            z & 2u ? 0.f : t.rotation[1].Evaluate(time),
-                            z & 4u ? 0.f : t.rotation[2].Evaluate(time)));
+    return SparseEuler(EvaluateChannels(t.rotation, t.zeroChannels & 7u, t.keyChannel[0], time));
 }
 
 Vec3 AnimationClip::SamplePosition(const Track& t, float time) const {
-    const unsigned z = t.zeroChannels;
-    return {z & 8u ? 0.f : t.position[0].Evaluate(time), z & 16u ? 0.f : t.position[1].Evaluate(time),
-            z & 32u ? 0.f : t.position[2].Evaluate(time)};
+    return EvaluateChannels(t.position, t.zeroChannels >> 3, t.keyChannel[1], time);
+}
+
+const AnimationClip::Sampled* AnimationClip::MemoRow(float time) const {
+    const uint32_t bits = engine::BitCast<uint32_t>(time);
+    const unsigned r = (bits * 0x9E3779B1u) >> (32 - kMemoBits);
+    Sampled* row = memo_.data() + size_t(r) * tracks.size();
+    if ((memoFilled_ >> r & 1u) && memoTime_[r] == bits) return row;
+    const float t = LocalTime(time);
+    for (const int k : boundTracks_) {
+        const Track& tr = tracks[k];
+        if (tr.hasRotation) row[k].rotation = SampleRotation(tr, t);
+        if (tr.hasPosition) row[k].position = SamplePosition(tr, t);
+    }
+    memoTime_[r] = bits;
+    memoFilled_ |= 1u << r;
+    return row;
 }
 
 void AnimationClip::Sample(float time, std::span<const BonePose> bind, std::span<BonePose> out) const {
@@ -214,11 +313,12 @@ void AnimationClip::Sample(float time, std::span<const BonePose> bind, std::span
 }
 
 void AnimationClip::SamplePose(float time, std::span<const BonePose> bind, std::span<BonePose> out) const {
-    if (sharedBones_ || boneTrack_.size() != out.size()) {
+    if (sharedBones_ || boneTrack_.size() != out.size() ||
+        memo_.size() != size_t(kMemoRows) * tracks.size()) {
         std::copy(bind.begin(), bind.end(), out.begin());
         return Sample(time, bind, out);
     }
-    const float t = LocalTime(time);
+    const Sampled* row = MemoRow(time);
     for (size_t i = 0; i < out.size(); ++i) {
         const int k = boneTrack_[i];
         if (k < 0) {
@@ -226,8 +326,8 @@ void AnimationClip::SamplePose(float time, std::span<const BonePose> bind, std::
             continue;
         }
         const Track& tr = tracks[k];
-        out[i].rotation = tr.hasRotation ? bind[i].rotation * SampleRotation(tr, t) : bind[i].rotation;
-        out[i].position = tr.hasPosition ? bind[i].position + SamplePosition(tr, t) : bind[i].position;
+        out[i].rotation = tr.hasRotation ? bind[i].rotation * row[k].rotation : bind[i].rotation;
+        out[i].position = tr.hasPosition ? bind[i].position + row[k].position : bind[i].position;
     }
 }
 

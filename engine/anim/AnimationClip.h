@@ -7,6 +7,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,6 +31,9 @@ public:
         /// Set by Bind: bit c for rotation channel c, bit 3 + c for position channel c, when that
         /// curve yields +0 at every time, so sampling can skip it.
         unsigned zeroChannels = 0;
+        /// Set by Bind, for rotation [0] and position [1]: a channel whose key times every channel
+        /// sampled shares (so one key search and one Hermite basis serve them all), or -1.
+        signed char keyChannel[2] = {-1, -1};
     };
 
     std::string name;
@@ -50,6 +55,11 @@ public:
 
     /// Writes the bound tracks at playback time `time` into `out`, composed on `bind`. Bones the clip
     /// does not animate are left as they are.
+    ///
+    /// Sampling is a pure function of the tracks and the time; several fighters often sample one
+    /// clip at one time in a frame (they started walking together), so SamplePose keeps the last
+    /// few times' channel values (before composing them on a rest pose) and reuses them. Bind
+    /// forgets them.
     void Sample(float time, std::span<const BonePose> bind, std::span<BonePose> out) const;
     /// The whole pose at playback time `time`: what Sample writes over a copy of `bind`, with each
     /// bone written once. `bind` and `out` have one entry per bone of the skeleton last bound.
@@ -65,8 +75,26 @@ private:
     Quat SampleRotation(const Track& t, float time) const;
     Vec3 SamplePosition(const Track& t, float time) const;
 
-    std::vector<int> boneTrack_; // per skeleton bone: the one track that animates it, or -1
-    bool sharedBones_ = false;   // some bone has two tracks: SamplePose goes through Sample
+    /// A track's channel values at one time: the rotation from its Euler curves and the position
+    /// offset, before they are composed on a rest pose.
+    struct Sampled {
+        Quat rotation;
+        Vec3 position;
+    };
+    /// The memo row holding every bound track's values at playback time `time`, sampled now if no
+    /// row held that time.
+    const Sampled* MemoRow(float time) const;
+
+    std::vector<int> boneTrack_;   // per skeleton bone: the one track that animates it, or -1
+    std::vector<int> boundTracks_; // the tracks in boneTrack_, in track order
+    bool sharedBones_ = false;     // some bone has two tracks: SamplePose goes through Sample
+
+    // The memo: kMemoRows rows of one Sampled per track, a row chosen by a hash of the time's bits.
+    static constexpr unsigned kMemoBits = 4;
+    static constexpr unsigned kMemoRows = 1u << kMemoBits;
+    mutable std::vector<Sampled> memo_;
+    mutable std::array<uint32_t, kMemoRows> memoTime_{}; // the time bits each row holds
+    mutable uint32_t memoFilled_ = 0;                    // bit r: row r holds a time
 };
 
 template <class Fn>

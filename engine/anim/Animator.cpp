@@ -218,7 +218,6 @@ void Animator::Bind() {
     }
     movesPosition_.assign(c.bonePositions.begin(), c.bonePositions.end());
     bind_.resize(n);
-    pose_.resize(n);
     for (size_t i = 0; i < n; ++i)
         bind_[i] = {bindRotations[i], bindPositions[i]};
     bound_ = true;
@@ -228,6 +227,14 @@ namespace {
 template <class T>
 bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// The pose an evaluation computes and writes to the bones at once: one buffer that every animator
+// uses in turn, so it stays in the cache from one animator to the next.
+std::span<BonePose> PoseScratch(size_t bones) {
+    static auto* pose = new std::vector<BonePose>;
+    if (pose->size() < bones) pose->resize(bones);
+    return {pose->data(), bones};
 }
 } // namespace
 
@@ -242,13 +249,14 @@ void Animator::Evaluate(float dt) {
         __builtin_prefetch(t + 64);
     }
     p->Update(dt);
-    p->EvaluatePose(bind_, pose_);
+    const std::span<BonePose> pose = PoseScratch(bind_.size());
+    p->EvaluatePose(bind_, pose);
     for (size_t i = 0; i < bones_.size(); ++i) {
         Transform* t = bones_[i].get();
         if (!t) continue;
         // A bone that keeps its local pose is left alone: writing it would only mark it and
         // everything below it as moved.
-        const BonePose& b = pose_[i];
+        const BonePose& b = pose[i];
         if (!SameBits(glm::normalize(b.rotation), t->localRotation())) t->SetLocalRotation(b.rotation);
         if (movesPosition_[i] && !SameBits(b.position, t->localPosition())) t->SetLocalPosition(b.position);
     }

@@ -100,7 +100,7 @@ private:
     bool everEnabled_ = false;
     std::vector<Ref<Transform>> bones_;
     std::vector<unsigned char> movesPosition_; // per bone: whether some clip moves its position
-    std::vector<BonePose> bind_, pose_;
+    std::vector<BonePose> bind_;
     int slot_ = -1;
     friend class AnimatorSystem;
 };

@@ -1,6 +1,7 @@
 #include "engine/anim/AnimatorPlayback.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -18,9 +19,19 @@ AnimatorPlayback::AnimatorPlayback(std::shared_ptr<const AnimatorController> con
     values_.resize(controller_->parameters.size());
     ResetParameters();
     ResetState();
-    for (auto& s : scratch_)
-        s.resize(controller_->bones.size());
 }
+
+namespace {
+// Poses of the states and motions being blended, 0 and 1 for a cross-fade's two states, 2 and 3 for
+// a state's two motions; `bones` long. Shared by every playback: a pose lives only within one
+// EvaluatePose, and one buffer stays in the cache from one animator to the next.
+std::span<BonePose> Scratch(int which, size_t bones) {
+    static auto* buffers = new std::vector<BonePose>[4];
+    std::vector<BonePose>& b = buffers[which];
+    if (b.size() < bones) b.resize(bones);
+    return {b.data(), bones};
+}
+} // namespace
 
 int AnimatorPlayback::ParameterId(std::string_view name) const {
     const auto& ps = controller_->parameters;
@@ -35,20 +46,36 @@ bool Is(const AnimatorController& c, int id, Type t) {
 }
 } // namespace
 
+namespace {
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
+} // namespace
+
 void AnimatorPlayback::SetFloat(int id, float v) {
-    if (Is(*controller_, id, Type::Float)) values_[id].f = v;
+    if (!Is(*controller_, id, Type::Float)) return;
+    if (!SameBits(values_[id].f, v)) ParametersChanged();
+    values_[id].f = v;
 }
 void AnimatorPlayback::SetInteger(int id, int v) {
-    if (Is(*controller_, id, Type::Int)) values_[id].i = v;
+    if (!Is(*controller_, id, Type::Int)) return;
+    if (values_[id].i != v) ParametersChanged();
+    values_[id].i = v;
 }
 void AnimatorPlayback::SetBool(int id, bool v) {
-    if (Is(*controller_, id, Type::Bool)) values_[id].i = v ? 1 : 0;
+    if (!Is(*controller_, id, Type::Bool)) return;
+    if (values_[id].i != (v ? 1 : 0)) ParametersChanged();
+    values_[id].i = v ? 1 : 0;
 }
 void AnimatorPlayback::SetTrigger(int id) {
-    if (Is(*controller_, id, Type::Trigger)) values_[id].i = 1;
+    if (!Is(*controller_, id, Type::Trigger)) return;
+    if (values_[id].i != 1) ParametersChanged();
+    values_[id].i = 1;
 }
 void AnimatorPlayback::ResetTrigger(int id) {
-    if (Is(*controller_, id, Type::Trigger)) values_[id].i = 0;
+    if (!Is(*controller_, id, Type::Trigger)) return;
+    if (values_[id].i != 0) ParametersChanged();
+    values_[id].i = 0;
 }
 float AnimatorPlayback::GetFloat(int id) const {
     return Is(*controller_, id, Type::Float) ? values_[id].f : 0.f;
@@ -64,11 +91,13 @@ void AnimatorPlayback::ResetState() {
     current_ = Playing{controller_->defaultState};
     source_ = Playing{};
     fadeTime_ = fadeDuration_ = 0;
+    ParametersChanged();
     fired_.clear();
     fired_.reserve(8); // a frame's events, without growing in the middle of a match
 }
 
 void AnimatorPlayback::ResetParameters() {
+    ParametersChanged();
     const auto& ps = controller_->parameters;
     for (size_t i = 0; i < ps.size(); ++i) {
         values_[i].f = ps[i].type == Type::Float ? ps[i].defaultValue : 0.f;
@@ -133,6 +162,18 @@ bool AnimatorPlayback::ConditionsHold(const AnimatorController::Transition& t) c
     return true;
 }
 
+uint64_t AnimatorPlayback::ConditionsMet() {
+    if (conditionsState_ == current_.state) return conditionsMet_;
+    const AnimatorController& c = *controller_;
+    const std::vector<int>& leaving = c.stateTransitions[current_.state];
+    uint64_t met = 0;
+    for (size_t j = 0; j < leaving.size(); ++j)
+        if (ConditionsHold(c.transitions[leaving[j]])) met |= uint64_t(1) << j;
+    conditionsMet_ = met;
+    conditionsState_ = current_.state;
+    return met;
+}
+
 bool AnimatorPlayback::ExitTimeReached(const AnimatorController::Transition& t) const {
     if (!t.hasExitTime) return true;
     const float now = current_.normalized, before = current_.prevNormalized;
@@ -157,11 +198,17 @@ void AnimatorPlayback::Update(float dt) {
         return; // a cross-fade is not interrupted
     }
     const AnimatorController& c = *controller_;
-    for (const int ti : c.stateTransitions[current_.state]) {
-        const AnimatorController::Transition& t = c.transitions[ti];
-        if (!ExitTimeReached(t) || !ConditionsHold(t)) continue;
+    const std::vector<int>& leaving = c.stateTransitions[current_.state];
+    // Up to 64 transitions out of a state keep their conditions' outcome; more are checked each time.
+    const bool kept = leaving.size() <= 64;
+    const uint64_t met = kept ? ConditionsMet() : 0;
+    for (size_t j = 0; j < leaving.size(); ++j) {
+        const AnimatorController::Transition& t = c.transitions[leaving[j]];
+        if (kept ? !(met >> j & 1u) : !ConditionsHold(t)) continue;
+        if (!ExitTimeReached(t)) continue;
         for (const AnimatorController::Condition& k : t.conditions)
             if (k.type == Type::Trigger) values_[k.parameter].i = 0;
+        ParametersChanged();
         if (t.duration > 0) {
             source_ = current_;
             fadeTime_ = 0;
@@ -183,17 +230,19 @@ void AnimatorPlayback::SampleState(const Playing& p, std::span<const BonePose> b
     const AnimatorController::MotionPair mp = c.ActiveMotions(p.state, BlendValue(p.state));
     if (mp.w <= 0) return sampleInto(mp.a, out);
     if (mp.w >= 1) return sampleInto(mp.b, out);
-    sampleInto(mp.a, scratch_[2]);
-    sampleInto(mp.b, scratch_[3]);
-    BlendPoses(scratch_[2], scratch_[3], mp.w, out);
+    const std::span<BonePose> a = Scratch(2, out.size()), b = Scratch(3, out.size());
+    sampleInto(mp.a, a);
+    sampleInto(mp.b, b);
+    BlendPoses(a, b, mp.w, out);
 }
 
 void AnimatorPlayback::EvaluatePose(std::span<const BonePose> bind, std::span<BonePose> out) {
     if (source_.state < 0) return SampleState(current_, bind, out);
     const float w = fadeDuration_ > 0 ? std::min(fadeTime_ / fadeDuration_, 1.f) : 1.f;
-    SampleState(source_, bind, scratch_[0]);
-    SampleState(current_, bind, scratch_[1]);
-    BlendPoses(scratch_[0], scratch_[1], w, out);
+    const std::span<BonePose> from = Scratch(0, out.size()), to = Scratch(1, out.size());
+    SampleState(source_, bind, from);
+    SampleState(current_, bind, to);
+    BlendPoses(from, to, w, out);
 }
 
 } // namespace engine

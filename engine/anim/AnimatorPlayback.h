@@ -5,6 +5,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/BonePose.h"
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -77,6 +78,9 @@ private:
     float BlendValue(int state) const;
     void Advance(Playing& p, float dt, float weight);
     bool ConditionsHold(const AnimatorController::Transition& t) const;
+    /// Bit j: the conditions of the current state's transition j hold (see conditionsMet_).
+    uint64_t ConditionsMet();
+    void ParametersChanged() { conditionsState_ = -1; }
     bool ExitTimeReached(const AnimatorController::Transition& t) const;
     void SampleState(const Playing& p, std::span<const BonePose> bind, std::span<BonePose> out);
 
@@ -87,7 +91,11 @@ private:
     float fadeTime_ = 0;
     float fadeDuration_ = 0;
     std::vector<const AnimationEvent*> fired_;
-    std::vector<BonePose> scratch_[4];
+    // Conditions read nothing but the parameters, which the fighters' code sets every frame to the
+    // values they already have: the outcome of each condition list of the state's transitions is
+    // kept (bit j for stateTransitions[state][j]) until a parameter changes or another state plays.
+    uint64_t conditionsMet_ = 0;
+    int conditionsState_ = -1; // the state conditionsMet_ is for, -1: none
 };
 
 } // namespace engine

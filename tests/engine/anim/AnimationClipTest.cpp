@@ -49,30 +49,59 @@ std::vector<BonePose> Reference(const AnimationClip& clip, float time, const std
     return out;
 }
 
+// A rest pose with signed zeros, which an added +0 turns into +0; `variant` gives another one.
+std::vector<BonePose> RestPose(size_t bones, int variant) {
+    std::vector<BonePose> bind(bones);
+    for (size_t i = 0; i < bind.size(); ++i) {
+        bind[i].rotation = glm::normalize(Quat(1, 0.1f * float(i + variant), -0.f, 0.03f));
+        bind[i].position = Vec3(-0.f, 0.25f * float(i) - float(variant), i % 2 ? -0.f : 0.f);
+    }
+    return bind;
+}
+
 } // namespace
 
 TEST(AnimationClip, SamplesThePoseBitForBitAsEvaluatingEveryCurveWould) {
     AnimationClip clip = AnimationClip::FromJson(nlohmann::json::parse(kClip), "mixed.json");
     const std::vector<std::string> skeleton = {"Root", "A", "B", "C", "D", "E", "F"};
     clip.Bind(skeleton);
-    // A rest pose with signed zeros, which an added +0 turns into +0.
-    std::vector<BonePose> bind(skeleton.size());
-    for (size_t i = 0; i < bind.size(); ++i) {
-        bind[i].rotation = glm::normalize(Quat(1, 0.1f * float(i), -0.f, 0.03f));
-        bind[i].position = Vec3(-0.f, 0.25f * float(i), i % 2 ? -0.f : 0.f);
-    }
-    std::vector<BonePose> pose(bind.size()), sampled(bind.size());
-    for (int f = -5; f < 800; ++f) {
-        const float time = float(f) * 0.0071f;
-        const std::vector<BonePose> expected = Reference(clip, time, bind);
-        clip.SamplePose(time, bind, pose);
-        sampled = bind;
-        clip.Sample(time, bind, sampled);
-        for (size_t i = 0; i < bind.size(); ++i) {
-            EXPECT_TRUE(SameBits(pose[i], expected[i])) << skeleton[i] << " at " << time;
-            EXPECT_TRUE(SameBits(sampled[i], expected[i])) << skeleton[i] << " at " << time;
+    const std::vector<BonePose> binds[2] = {RestPose(skeleton.size(), 0), RestPose(skeleton.size(), 3)};
+    std::vector<BonePose> pose(skeleton.size()), sampled(skeleton.size());
+    // Every time twice, on two rest poses and in both directions: SamplePose reuses the channel
+    // values of times it sampled before, which must still compose on the rest pose it is given.
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::vector<BonePose>& bind = binds[pass];
+        for (int step = 0; step < 805; ++step) {
+            const int f = pass == 0 ? step - 5 : 799 - step;
+            const float time = float(f) * 0.0071f;
+            const std::vector<BonePose> expected = Reference(clip, time, bind);
+            clip.SamplePose(time, bind, pose);
+            sampled = bind;
+            clip.Sample(time, bind, sampled);
+            for (size_t i = 0; i < bind.size(); ++i) {
+                EXPECT_TRUE(SameBits(pose[i], expected[i])) << skeleton[i] << " at " << time;
+                EXPECT_TRUE(SameBits(sampled[i], expected[i])) << skeleton[i] << " at " << time;
+            }
         }
     }
+}
+
+TEST(AnimationClip, ChangedTracksBoundAgainAreSampledAfresh) {
+    AnimationClip clip = AnimationClip::FromJson(nlohmann::json::parse(kClip), "mixed.json");
+    const std::vector<std::string> skeleton = {"Root", "A", "B", "C", "D", "E", "F"};
+    clip.Bind(skeleton);
+    const std::vector<BonePose> bind = RestPose(skeleton.size(), 0);
+    std::vector<BonePose> pose(skeleton.size());
+    clip.SamplePose(0.5f, bind, pose);
+    // B's x curve now has keys at other times than its y and z, C's channels all move.
+    clip.tracks[1].rotation[0] = AnimationCurve({{0, 10, 0, 0}, {0.9f, -70, 0, 0}});
+    clip.tracks[2].rotation[1] = AnimationCurve::Linear(0, 0, 1.3f, 50);
+    clip.tracks[5].position[2] = AnimationCurve::Linear(0, 0, 1.3f, 2);
+    clip.Bind(skeleton);
+    clip.SamplePose(0.5f, bind, pose);
+    const std::vector<BonePose> expected = Reference(clip, 0.5f, bind);
+    for (size_t i = 0; i < bind.size(); ++i)
+        EXPECT_TRUE(SameBits(pose[i], expected[i])) << skeleton[i];
 }
 
 TEST(AnimationClip, RotationsWithZeroAnglesAreBitForBitThoseOfEuler) {

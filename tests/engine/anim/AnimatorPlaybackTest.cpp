@@ -116,6 +116,30 @@ TEST(AnimatorPlayback, ATriggerIsConsumedByTheTransitionItFiresAndWaitsWhileOthe
     EXPECT_EQ(p.currentStateName(), "Jump"); // an any-state transition does not restart its own target
 }
 
+TEST(AnimatorPlayback, ATransitionBackIntoItsOwnStateRestartsItOncePerTrigger) {
+    std::string text = kController;
+    const std::string from = R"([["Go", "if"], ["Pick", "equals", 1]], "duration": 0})";
+    text.replace(text.find(from), from.size(),
+                 R"([["Go", "if"], ["Pick", "equals", 1]], "duration": 0, "canTransitionToSelf": true})");
+    AnimatorPlayback p(MakeController(text.c_str()));
+    Rig rig(p);
+    p.SetTrigger("Go");
+    rig.Step(0.05f);
+    ASSERT_EQ(p.currentStateName(), "Jump");
+    EXPECT_EQ(p.normalizedTime(), 0);
+    // The trigger went with the transition: the state plays on, the same conditions no longer hold.
+    rig.Step(0.1f);
+    rig.Step(0.1f);
+    EXPECT_NEAR(p.normalizedTime(), 0.4f, 1e-5f);
+    p.SetTrigger("Go");
+    rig.Step(0.1f);
+    EXPECT_EQ(p.currentStateName(), "Jump");
+    EXPECT_EQ(p.normalizedTime(), 0); // restarted
+    EXPECT_FALSE(p.GetBool("Go"));
+    rig.Step(0.1f);
+    EXPECT_NEAR(p.normalizedTime(), 0.2f, 1e-5f); // and only once
+}
+
 TEST(AnimatorPlayback, FiresEachEventOnceAsPlaybackCrossesItIncludingBothEnds) {
     AnimatorPlayback p(MakeController());
     Rig rig(p);
