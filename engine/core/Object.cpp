@@ -99,6 +99,15 @@ void Object::SetSceneRecursive(Scene* s) {
         c->SetSceneRecursive(s);
 }
 
+void Object::LogReparenting(Object* oldParent) {
+    // A fixed window: the older half goes when it is full, so logging allocates only once.
+    constexpr size_t kKept = 512;
+    if (reparentLog_.capacity() < kKept) reparentLog_.reserve(kKept);
+    if (reparentLog_.size() == kKept)
+        reparentLog_.erase(reparentLog_.begin(), reparentLog_.begin() + kKept / 2);
+    reparentLog_.push_back({this, oldParent});
+}
+
 void Object::SetParent(Object* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     if (newParent && newParent->IsChildOf(*this)) {
@@ -119,6 +128,7 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
             break;
         }
     // Attach.
+    LogReparenting(parent_);
     parent_ = newParent;
     ++hierarchyChanges_;
     if (newParent) {

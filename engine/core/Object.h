@@ -62,6 +62,15 @@ public:
     /// Re-parentings of existing objects so far, in every World (lets caches of who sits above
     /// whom notice a change).
     static uint64_t hierarchyChanges() { return hierarchyChanges_; }
+    /// One re-parenting: the object moved and the parent it left (null for a root).
+    struct Reparenting {
+        Ref<Object> object;
+        Ref<Object> oldParent;
+    };
+    /// The latest re-parentings, oldest first: the last entry is change number hierarchyChanges(),
+    /// the first hierarchyChanges() - size + 1. Older ones are forgotten (a few hundred are kept):
+    /// a cache that fell further behind looks at everything again.
+    static const std::vector<Reparenting>& recentReparentings() { return reparentLog_; }
     bool IsChildOf(const Object& ancestor) const;
     Object* root();
 
@@ -133,6 +142,7 @@ public:
 
 private:
     inline static uint64_t hierarchyChanges_ = 0;
+    inline static std::vector<Reparenting> reparentLog_;
     friend class Scene;
     friend class World;
     friend class Transform;
@@ -163,6 +173,7 @@ private:
     void RunEnableHandlers();
     void Deactivate(); // this subtree became inactive
     void SetSceneRecursive(Scene* s);
+    void LogReparenting(Object* oldParent);
 
     Transform transform_;
     Lifetime lifetime_;

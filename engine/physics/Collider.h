@@ -69,6 +69,7 @@ private:
     int linkCount_ = 0;
     Link* links() { return linkCount_ <= kInlineLinks ? inlineLinks_ : heapLinks_.data(); }
     int index_ = -1;
+    bool listedStatic_ = false; // in the system's list of static colliders
 };
 
 } // namespace engine

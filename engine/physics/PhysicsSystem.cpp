@@ -32,6 +32,12 @@ int Depth(const Object& o) {
     return d;
 }
 
+// Room for `n` without a reallocation for every item added one by one.
+template <class V>
+void Room(V& v, size_t n) {
+    if (v.capacity() < n) v.reserve(std::max(n, 2 * v.capacity()));
+}
+
 } // namespace
 
 template <class T>
@@ -53,6 +59,8 @@ void PhysicsSystem::RemoveFrom(std::vector<T*>& list, T& item) {
 PhysicsSystem::PhysicsSystem() : owner_(World::currentOrNull()) {
     deliverSides_.reserve(128);
     writeScratch_.reserve(256);
+    writeSorted_.reserve(256);
+    depthStarts_.reserve(32);
     deliverTargets_.reserve(16);
     deliverCollision_.contacts.reserve(8);
     if (owner_) hook_ = owner_->AddHook(HookPhase::FixedStep, 0, [this] { Step(Time::fixedDeltaTime()); });
@@ -84,7 +92,15 @@ PhysicsSystem& PhysicsSystem::Get() {
 void PhysicsSystem::Add(RigidBody& body) {
     if (body.system_) return;
     body.system_ = this;
+    body.listedActive_ = false;
+    body.nestedSlot_ = -1;
     AddTo(bodies_, body);
+    newBodies_.emplace_back(&body);
+    // Room for all that may become active (ragdolls enter and leave all through a match): the lists
+    // grow only when bodies or colliders are added, not as more of them enter the world.
+    Room(activeBodies_, bodies_.size());
+    Room(nestedActive_, bodies_.size());
+    Room(watched_, 2 * (bodies_.size() + colliders_.size())); // objects and a few ancestors each
     structureDirty_ = true;
     activeDirty_ = true;
 }
@@ -92,16 +108,28 @@ void PhysicsSystem::Add(RigidBody& body) {
 void PhysicsSystem::Remove(RigidBody& body) {
     if (body.system_ != this) return;
     DropJointsOf(body);
+    Depart(body.object());
     // Its colliders go to the next body up, or become static, at the next sync.
     for (auto* c : body.colliders_) {
         world_.DestroyShape(c->shape_);
         c->shape_ = nullptr;
         c->attached_ = nullptr;
+        unplaced_.emplace_back(c);
+        Depart(c->object());
     }
     body.colliders_.clear();
+    body.collidersBelow_ = false;
     if (body.body_) world_.DestroyBody(body.body_);
     body.body_ = nullptr;
     body.system_ = nullptr;
+    ListActive(body, false);
+    ListNested(body, false);
+    // The last body takes the freed slot: it leaves the active list until the next update puts it
+    // back at its new place.
+    if (RigidBody* last = bodies_.back(); last != &body && last->listedActive_) {
+        ListActive(*last, false);
+        activityChanged_.emplace_back(last);
+    }
     RemoveFrom(bodies_, body);
     structureDirty_ = true;
     activeDirty_ = true;
@@ -110,19 +138,33 @@ void PhysicsSystem::Remove(RigidBody& body) {
 void PhysicsSystem::Add(Collider& collider) {
     if (collider.system_) return;
     collider.system_ = this;
+    collider.listedStatic_ = false;
     AddTo(colliders_, collider);
+    unplaced_.emplace_back(&collider);
+    Room(staticColliders_, colliders_.size());
+    Room(watched_, 2 * (bodies_.size() + colliders_.size()));
     structureDirty_ = true;
     activeDirty_ = true;
 }
 
 void PhysicsSystem::Remove(Collider& collider) {
     if (collider.system_ != this) return;
+    Depart(collider.object());
     if (collider.shape_) world_.DestroyShape(collider.shape_);
     collider.shape_ = nullptr;
     Attach(collider, nullptr);
+    ListStatic(collider, false);
+    if (Collider* last = colliders_.back(); last != &collider && last->listedStatic_) {
+        ListStatic(*last, false);
+        placementChanged_.emplace_back(last);
+    }
     collider.system_ = nullptr;
     RemoveFrom(colliders_, collider);
     activeDirty_ = true;
+}
+
+void PhysicsSystem::Depart(Object& o) {
+    departures_.push_back({&o, o.parent()});
 }
 
 void PhysicsSystem::Add(Joint& joint) {
@@ -142,12 +184,20 @@ void PhysicsSystem::Remove(Joint& joint) {
 
 void PhysicsSystem::Attach(Collider& c, RigidBody* owner) {
     if (c.attached_ == owner) return;
+    auto below = [](const RigidBody& b) {
+        return std::any_of(b.colliders_.begin(), b.colliders_.end(),
+                           [&](const Collider* x) { return &x->object() != &b.object(); });
+    };
     if (RigidBody* old = c.attached_) {
         auto& list = old->colliders_;
         list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+        old->collidersBelow_ = below(*old);
     }
     c.attached_ = owner;
-    if (owner) owner->colliders_.push_back(&c);
+    if (owner) {
+        owner->colliders_.push_back(&c);
+        owner->collidersBelow_ = below(*owner);
+    }
 }
 
 void PhysicsSystem::GeometryChanged(Collider& c) {
@@ -166,6 +216,7 @@ void PhysicsSystem::FrameChanged(Joint& joint) {
 
 void PhysicsSystem::SimulatedChanged(RigidBody& body) {
     activeDirty_ = true;
+    activityChanged_.emplace_back(&body);
     body.seenVersion_ = ~0ull; // push the current pose before the body is used again
     for (auto* c : body.colliders_)
         c->seenVersion_ = ~0ull;
@@ -210,12 +261,28 @@ Pose PhysicsSystem::ShapePoseOf(Collider& c, RigidBody* owner) const {
     return WorldPose(owner->transform()).Inverse() * world;
 }
 
+template <class F>
+bool PhysicsSystem::ForEachReparentingSince(uint64_t seen, F&& f) {
+    const std::vector<Object::Reparenting>& log = Object::recentReparentings();
+    const uint64_t now = Object::hierarchyChanges();
+    if (seen > now || now - seen > log.size()) return false;
+    for (size_t i = log.size() - size_t(now - seen); i < log.size(); ++i)
+        f(log[i]);
+    return true;
+}
+
 void PhysicsSystem::Resolve() {
     structureDirty_ = false;
-    bool created = false;
-    for (auto* b : bodies_) {
-        if (b->body_) continue;
-        created = true;
+    // The bodies added since the last Resolve enter in the order of the list (creation order counts).
+    std::vector<RigidBody*>& created = createScratch_;
+    created.clear();
+    for (const Ref<RigidBody>& r : newBodies_)
+        if (RigidBody* b = r.get(); b && b->system_ == this && !b->body_) created.push_back(b);
+    newBodies_.clear();
+    auto byIndex = [](const auto* a, const auto* b) { return a->index_ < b->index_; };
+    std::sort(created.begin(), created.end(), byIndex);
+    created.erase(std::unique(created.begin(), created.end()), created.end());
+    for (auto* b : created) {
         BodySettings s;
         s.pose = WorldPose(b->transform());
         s.mass = b->mass_;
@@ -228,90 +295,254 @@ void PhysicsSystem::Resolve() {
         s.friction = b->friction_;
         b->body_ = world_.CreateBody(s, b);
         b->seenVersion_ = b->transform().version();
+        activityChanged_.emplace_back(b);
         jointsPending_ = true;
     }
-    // After a Resolve every collider with a shape sits on its owner. The owner changes only when a
-    // body enters (created above), a body leaves (its colliders lost their shapes then) or objects
-    // are re-parented: otherwise only the colliders without a shape need their owner looked up.
-    const bool ownersKept = !created && Object::hierarchyChanges() == resolvedHierarchy_;
+    // After a Resolve every collider with a shape sits on its owner (the nearest body at or above
+    // it). That changes only for colliders without a shape (new, or their body left), for those at
+    // or below a body that entered, and for those below an object re-parented since: only these are
+    // looked up, in the order of the list, as a walk over the whole list would.
+    std::vector<Collider*>& look = placeScratch_;
+    look.clear();
+    for (const Ref<Collider>& r : unplaced_)
+        if (Collider* c = r.get(); c && c->system_ == this && !c->shape_) look.push_back(c);
+    unplaced_.clear();
+    auto below = [&](Object& top) {
+        top.ForEachDepthFirst([&](Object& o) {
+            for (auto& comp : o.components())
+                if (auto* c = ComponentCast<Collider>(comp.get()); c && c->system_ == this) look.push_back(c);
+        });
+    };
+    for (auto* b : created)
+        below(b->object());
+    const bool logged = ForEachReparentingSince(resolvedHierarchy_, [&](const Object::Reparenting& r) {
+        if (Object* o = r.object.get()) below(*o);
+    });
     resolvedHierarchy_ = Object::hierarchyChanges();
-    for (auto* c : colliders_) {
-        if (ownersKept && c->shape_) continue;
-        RigidBody* owner = OwnerOf(*c);
-        if (c->shape_ && owner == c->attached_) continue;
-        Pose pose = ShapePoseOf(*c, owner);
-        if (!c->shape_) {
-            c->shape_ = world_.CreateShape(owner ? owner->body_ : nullptr, GeometryOf(*c), pose,
-                                           c->object().layer, c->isTrigger_, c);
-        } else {
-            world_.SetShapeBody(c->shape_, owner ? owner->body_ : nullptr, pose);
+    if (logged) {
+        std::sort(look.begin(), look.end(), byIndex);
+        look.erase(std::unique(look.begin(), look.end()), look.end());
+    } else {
+        look.assign(colliders_.begin(), colliders_.end());
+    }
+    for (auto* c : look)
+        Place(*c);
+}
+
+void PhysicsSystem::Place(Collider& col) {
+    Collider* c = &col;
+    RigidBody* owner = OwnerOf(*c);
+    if (c->shape_ && owner == c->attached_) return;
+    Pose pose = ShapePoseOf(*c, owner);
+    if (!c->shape_) {
+        c->shape_ = world_.CreateShape(owner ? owner->body_ : nullptr, GeometryOf(*c), pose,
+                                       c->object().layer, c->isTrigger_, c);
+    } else {
+        world_.SetShapeBody(c->shape_, owner ? owner->body_ : nullptr, pose);
+    }
+    Attach(*c, owner);
+    placementChanged_.emplace_back(c);
+    c->seenVersion_ = c->transform().version();
+    c->seenLayer_ = c->object().layer;
+    c->seenScale_ = c->transform().lossyScale();
+    std::vector<Collider::Link>& links = linkScratch_; // reused: colliders come back on every stand-up
+    links.clear();
+    int poseLinks = 0;
+    if (owner) {
+        for (const Object* o = &c->object(); o && o != &owner->object(); o = o->parent()) {
+            const Transform& t = o->transform();
+            links.push_back({&t, t.localPosition(), t.localRotation(), t.localScale()});
         }
-        Attach(*c, owner);
-        c->seenVersion_ = c->transform().version();
-        c->seenLayer_ = c->object().layer;
-        c->seenScale_ = c->transform().lossyScale();
-        std::vector<Collider::Link>& links = linkScratch_; // reused: colliders come back on every stand-up
-        links.clear();
-        int poseLinks = 0;
-        if (owner) {
-            for (const Object* o = &c->object(); o && o != &owner->object(); o = o->parent()) {
-                const Transform& t = o->transform();
-                links.push_back({&t, t.localPosition(), t.localRotation(), t.localScale()});
-            }
-            poseLinks = int(links.size());
-            for (const Object* o = &owner->object(); o; o = o->parent())
-                links.push_back({&o->transform(), Vec3(0.f), Quat(1, 0, 0, 0), o->transform().localScale()});
+        poseLinks = int(links.size());
+        for (const Object* o = &owner->object(); o; o = o->parent())
+            links.push_back({&o->transform(), Vec3(0.f), Quat(1, 0, 0, 0), o->transform().localScale()});
+    }
+    c->poseLinks_ = poseLinks;
+    c->linkCount_ = int(links.size());
+    c->heapLinks_.clear();
+    if (c->linkCount_ <= Collider::kInlineLinks)
+        std::copy(links.begin(), links.end(), c->inlineLinks_);
+    else
+        c->heapLinks_ = links;
+}
+
+// ---- the lists of what is in the world, and the watch flags -------------------------------------
+
+void PhysicsSystem::ListActive(RigidBody& b, bool on) {
+    if (b.listedActive_ == on) return;
+    auto it = std::lower_bound(activeBodies_.begin(), activeBodies_.end(), b.index_,
+                               [](const RigidBody* a, int i) { return a->index_ < i; });
+    if (on)
+        activeBodies_.insert(it, &b);
+    else
+        activeBodies_.erase(it);
+    b.listedActive_ = on;
+}
+
+void PhysicsSystem::ListNested(RigidBody& b, bool on) {
+    if ((b.nestedSlot_ >= 0) == on) return;
+    if (on) {
+        b.nestedSlot_ = int(nestedActive_.size());
+        nestedActive_.push_back(&b);
+        return;
+    }
+    const int i = b.nestedSlot_;
+    nestedActive_[i] = nestedActive_.back();
+    nestedActive_[i]->nestedSlot_ = i;
+    nestedActive_.pop_back();
+    b.nestedSlot_ = -1;
+}
+
+void PhysicsSystem::ListStatic(Collider& c, bool on) {
+    if (c.listedStatic_ == on) return;
+    auto it = std::lower_bound(staticColliders_.begin(), staticColliders_.end(), c.index_,
+                               [](const Collider* a, int i) { return a->index_ < i; });
+    if (on)
+        staticColliders_.insert(it, &c);
+    else
+        staticColliders_.erase(it);
+    c.listedStatic_ = on;
+}
+
+bool PhysicsSystem::IsWatchRoot(const Object& o) const {
+    // A body in the world, or a collider the push looks at (static, or on a body in the world).
+    for (auto& comp : o.components()) {
+        Component* p = comp.get();
+        if (auto* b = ComponentCast<RigidBody>(p)) {
+            if (b->system_ == this && b->listedActive_) return true;
+        } else if (auto* c = ComponentCast<Collider>(p)) {
+            if (c->system_ == this && c->shape_ && (!c->attached_ || c->attached_->listedActive_))
+                return true;
         }
-        c->poseLinks_ = poseLinks;
-        c->linkCount_ = int(links.size());
-        c->heapLinks_.clear();
-        if (c->linkCount_ <= Collider::kInlineLinks)
-            std::copy(links.begin(), links.end(), c->inlineLinks_);
-        else
-            c->heapLinks_ = links;
+    }
+    return false;
+}
+
+void PhysicsSystem::WatchUp(Object& from) {
+    // The object and every ancestor (all the way up: one watched by re-parenting may have ancestors
+    // that are not).
+    for (Object* o = &from; o; o = o->parent()) {
+        Transform& t = o->transform();
+        if (t.watched()) continue;
+        t.Watch();
+        if (watched_.size() == watched_.capacity()) {
+            // Drop what is gone or let go since, and repeats.
+            auto raw = [](const Ref<Transform>& r) { return r.unsafeRaw(); };
+            watched_.erase(std::remove_if(watched_.begin(), watched_.end(),
+                                          [](const Ref<Transform>& r) { return !r.get() || !r->watched(); }),
+                           watched_.end());
+            std::sort(watched_.begin(), watched_.end(),
+                      [&](const Ref<Transform>& a, const Ref<Transform>& b) { return raw(a) < raw(b); });
+            watched_.erase(std::unique(watched_.begin(), watched_.end(),
+                                       [&](const Ref<Transform>& a, const Ref<Transform>& b) {
+                                           return raw(a) == raw(b);
+                                       }),
+                           watched_.end());
+        }
+        watched_.emplace_back(&t);
     }
 }
 
-void PhysicsSystem::RebuildActive() {
+void PhysicsSystem::UnwatchUp(Object* from) {
+    // Up from an object that may no longer need watching: each one that is no watch root itself and
+    // has no watched child is let go. Whichever order these walks come in, the last one through a
+    // shared ancestor lets it go.
+    for (Object* o = from; o; o = o->parent()) {
+        if (IsWatchRoot(*o)) return;
+        for (auto& ch : o->children())
+            if (ch->transform().watched()) return;
+        o->transform().Unwatch();
+    }
+}
+
+void PhysicsSystem::UpdateActive() {
     activeDirty_ = false;
+    const uint64_t since = activeHierarchy_;
+    activeHierarchy_ = Object::hierarchyChanges();
+    // From scratch the first time, when the log no longer reaches back, or when an object that may
+    // no longer need watching is gone together with the parent it had (what was above is unknown).
+    auto gone = [](const Ref<Object>& r) { return r.unsafeRaw() && !r.get(); };
+    bool scratch = rebuildActive_;
+    for (const Departure& d : departures_)
+        if (!d.object.get() && gone(d.parent)) scratch = true;
+    if (!scratch && !ForEachReparentingSince(since, [&](const Object::Reparenting& r) {
+            if (gone(r.oldParent)) scratch = true;
+        }))
+        scratch = true;
+    if (scratch) {
+        RebuildActive();
+    } else {
+        // Each changed body and collider takes the place its state gives it in the lists, and a body
+        // re-parented is under another object or not.
+        for (const Ref<RigidBody>& r : activityChanged_)
+            if (RigidBody* b = r.get(); b && b->system_ == this) {
+                const bool active = b->body_ && b->simulated_;
+                ListActive(*b, active);
+                ListNested(*b, active && b->object().parent());
+            }
+        ForEachReparentingSince(since, [&](const Object::Reparenting& r) {
+            if (Object* o = r.object.get())
+                for (auto& comp : o->components())
+                    if (auto* b = ComponentCast<RigidBody>(comp.get()); b && b->system_ == this)
+                        ListNested(*b, b->listedActive_ && o->parent());
+        });
+        for (const Ref<Collider>& r : placementChanged_)
+            if (Collider* c = r.get(); c && c->system_ == this) ListStatic(*c, c->shape_ && !c->attached_);
+        // Watched: whatever can move a body in the world or a collider the push looks at (its object
+        // and every ancestor), and nothing else. First what may need watching now, then what may not
+        // any more (the limbs of a fighter that stood up must not count as changes for queries).
+        for (const Ref<RigidBody>& r : activityChanged_)
+            if (RigidBody* b = r.get(); b && b->system_ == this && b->listedActive_) {
+                WatchUp(b->object());
+                for (Collider* c : b->colliders_)
+                    WatchUp(c->object());
+            }
+        for (const Ref<Collider>& r : placementChanged_)
+            if (Collider* c = r.get(); c && IsWatchRoot(c->object())) WatchUp(c->object());
+        for (const Ref<RigidBody>& r : activityChanged_)
+            if (RigidBody* b = r.get()) {
+                UnwatchUp(&b->object());
+                for (Collider* c : b->colliders_)
+                    UnwatchUp(&c->object());
+            }
+        for (const Ref<Collider>& r : placementChanged_)
+            if (Collider* c = r.get()) UnwatchUp(&c->object());
+        for (const Departure& d : departures_)
+            UnwatchUp(d.object.get() ? d.object.get() : d.parent.get());
+        ForEachReparentingSince(since, [&](const Object::Reparenting& r) { UnwatchUp(r.oldParent.get()); });
+    }
+    activityChanged_.clear();
+    placementChanged_.clear();
+    departures_.clear();
+}
+
+void PhysicsSystem::RebuildActive() {
+    rebuildActive_ = false;
+    for (auto* b : nestedActive_)
+        b->nestedSlot_ = -1;
     activeBodies_.clear();
     staticColliders_.clear();
     nestedActive_.clear();
-    // Room for all that may become active (ragdolls enter and leave all through a match): the lists
-    // grow only when bodies or colliders are added, not as more of them enter the world.
-    activeBodies_.reserve(bodies_.size());
-    nestedActive_.reserve(bodies_.size());
-    staticColliders_.reserve(colliders_.size());
-    for (auto* b : bodies_)
-        if (b->body_ && b->simulated_) {
-            activeBodies_.push_back(b);
-            if (b->object().parent()) nestedActive_.push_back(b);
-        }
-    for (auto* c : colliders_)
-        if (c->shape_ && !c->attached_) staticColliders_.push_back(c);
-    // Whatever can move an active body or a collider the push looks at: its object and every ancestor.
-    // Only those: the limbs of a fighter that stood up again leave the world, and their animation
-    // must not count as a change that queries push for.
+    for (auto* b : bodies_) {
+        b->listedActive_ = b->body_ && b->simulated_;
+        if (!b->listedActive_) continue;
+        activeBodies_.push_back(b);
+        if (b->object().parent()) ListNested(*b, true);
+    }
+    for (auto* c : colliders_) {
+        c->listedStatic_ = c->shape_ && !c->attached_;
+        if (c->listedStatic_) staticColliders_.push_back(c);
+    }
     for (const Ref<Transform>& t : watched_)
         if (Transform* live = t.get()) live->Unwatch();
     watched_.clear();
-    if (watched_.capacity() < 2 * (bodies_.size() + colliders_.size()))
-        watched_.reserve(2 * (bodies_.size() + colliders_.size())); // objects and a few ancestors each
-    auto watch = [this](Object& from) {
-        for (Object* o = &from; o; o = o->parent()) {
-            Transform& t = o->transform();
-            if (t.watched()) continue; // watched already (re-parenting also watches), maybe not above
-            t.Watch();
-            watched_.emplace_back(&t);
-        }
-    };
     for (auto* b : activeBodies_) {
-        watch(b->object());
+        WatchUp(b->object());
         for (auto* c : b->colliders_)
-            watch(c->object());
+            WatchUp(c->object());
     }
     for (auto* c : staticColliders_)
-        watch(c->object());
+        WatchUp(c->object());
 }
 
 void PhysicsSystem::SyncCollider(Collider& c) {
@@ -323,7 +554,10 @@ void PhysicsSystem::SyncCollider(Collider& c) {
         c.seenVersion_ = t.version();
     } else {
         // On a child of its body's object: it moves relative to the body only if an object between
-        // them moved, or the body's scale changed.
+        // them moved, or the body's scale changed. Either changes its transform's version (they are
+        // all above it), so an unchanged version needs no look at the links.
+        if (t.version() == c.seenVersion_) return;
+        c.seenVersion_ = t.version();
         bool moved = false;
         Collider::Link* links = c.links();
         for (int i = 0; i < c.poseLinks_; ++i) {
@@ -357,9 +591,12 @@ void PhysicsSystem::SyncCollider(Collider& c) {
 }
 
 void PhysicsSystem::PushTransforms() {
-    if (activeDirty_) RebuildActive();
-    auto syncCollider = [this](Collider& c) {
-        if (c.object().layer != c.seenLayer_) {
+    // A collider's layer can differ from the one last given to its shape only after a layer
+    // changed somewhere, or when it has just entered the lists (it was not looked at meanwhile).
+    const bool checkLayers = activeDirty_ || ObjectLayer::changes() != syncedLayers_;
+    if (activeDirty_) UpdateActive();
+    auto syncCollider = [this, checkLayers](Collider& c) {
+        if (checkLayers && c.object().layer != c.seenLayer_) {
             c.seenLayer_ = c.object().layer;
             world_.SetShapeLayer(c.shape_, c.seenLayer_);
         }
@@ -368,10 +605,15 @@ void PhysicsSystem::PushTransforms() {
     // Each body, then its colliders (their checks read the same objects), then static colliders.
     for (auto* b : activeBodies_) {
         const Transform& t = b->object().transform();
-        if (t.version() != b->seenVersion_) {
+        const uint64_t version = t.version();
+        const bool moved = version != b->seenVersion_;
+        if (moved) {
             world_.SetBodyPose(b->body_, WorldPose(t));
-            b->seenVersion_ = t.version();
+            b->seenVersion_ = version;
         }
+        // Colliders on the body's own object change only with its transform (its scale): when that
+        // held still, they have nothing to push.
+        if (!moved && !b->collidersBelow_ && !checkLayers) continue;
         for (auto* c : b->colliders_)
             if (c->shape_) syncCollider(*c);
     }
@@ -426,6 +668,42 @@ void PhysicsSystem::SyncForQuery() {
     Sync();
 }
 
+std::string PhysicsSystem::CheckBookkeeping() const {
+    std::string out;
+    auto note = [&](const std::string& what, const Object& o) { out += what + " '" + o.name + "'; "; };
+    std::vector<RigidBody*> active;
+    std::vector<RigidBody*> nested;
+    for (auto* b : bodies_)
+        if (b->body_ && b->simulated_) {
+            active.push_back(b);
+            if (b->object().parent()) nested.push_back(b);
+        }
+    if (active != activeBodies_) out += "bodies in the world differ; ";
+    for (auto* b : bodies_)
+        if (b->listedActive_ != (b->body_ && b->simulated_)) note("body listed wrongly", b->object());
+    std::vector<RigidBody*> nestedKept = nestedActive_;
+    std::sort(nested.begin(), nested.end());
+    std::sort(nestedKept.begin(), nestedKept.end());
+    if (Object::hierarchyChanges() == activeHierarchy_ && nested != nestedKept)
+        out += "bodies under another object differ; ";
+    std::vector<Collider*> statics;
+    for (auto* c : colliders_)
+        if (c->shape_ && !c->attached_) statics.push_back(c);
+    if (statics != staticColliders_) {
+        out += "static colliders differ:";
+        for (auto* c : statics)
+            out += " " + c->object().name + "#" + std::to_string(c->index_);
+        out += " / kept:";
+        for (auto* c : staticColliders_)
+            out += " " + c->object().name + "#" + std::to_string(c->index_);
+        out += "; ";
+    }
+    if (Object::hierarchyChanges() == resolvedHierarchy_)
+        for (auto* c : colliders_)
+            if (!c->shape_ || c->attached_ != OwnerOf(*c)) note("collider on the wrong body", c->object());
+    return out;
+}
+
 // ---- step ---------------------------------------------------------------------------------------
 
 void PhysicsSystem::Step(float dt) {
@@ -444,22 +722,38 @@ void PhysicsSystem::WriteBack() {
     if (moved.empty()) return;
     std::vector<WriteItem>& items = writeScratch_;
     items.clear();
+    int deepest = 0;
     for (auto* b : moved) {
         auto* rb = static_cast<RigidBody*>(world_.BodyUser(b));
-        items.push_back({Depth(rb->object()), int(items.size()), rb});
+        const int depth = Depth(rb->object());
+        deepest = std::max(deepest, depth);
+        items.push_back({depth, rb});
     }
-    // Parents before children; the moved list's order (creation order) breaks ties.
-    std::sort(items.begin(), items.end(), [](const WriteItem& a, const WriteItem& b) {
-        return a.depth != b.depth ? a.depth < b.depth : a.seq < b.seq;
-    });
+    // Parents before children; the moved list's order (creation order) breaks ties: a counting sort
+    // by depth, which keeps that order within a depth.
+    std::vector<WriteItem>* order = &items;
+    if (deepest > 0) {
+        std::vector<int>& starts = depthStarts_;
+        starts.assign(size_t(deepest) + 2, 0);
+        for (const WriteItem& it : items)
+            ++starts[size_t(it.depth) + 1];
+        for (size_t d = 1; d < starts.size(); ++d)
+            starts[d] += starts[d - 1];
+        writeSorted_.resize(items.size());
+        for (const WriteItem& it : items)
+            writeSorted_[size_t(starts[size_t(it.depth)]++)] = it;
+        order = &writeSorted_;
+    }
     const bool wasSynced = Transform::watchedChanges() == syncedChanges_;
-    for (auto& it : items) {
+    for (auto& it : *order) {
         Pose p = world_.BodyPose(it.rb->body_);
-        Transform& t = it.rb->object().transform();
-        t.SetPositionAndRotation(p.position, p.rotation);
-        it.rb->seenVersion_ = t.version();
+        it.rb->object().transform().SetPositionAndRotation(p.position, p.rotation);
         it.rb->writtenStep_ = steps_;
     }
+    // The versions once all are written (a write moves nothing written before it: parents come
+    // first), so that each read finds the transforms above it already brought up to date.
+    for (auto& it : *order)
+        it.rb->seenVersion_ = it.rb->object().transform().version();
     // The bodies written back are where physics has them, their colliders with them: the world is
     // still in step with the transforms unless a body in the world hangs below one written back
     // without being written itself. Then the next query pushes, as for any move.

@@ -13,12 +13,17 @@
 //      started touching, in pair order (see PhysicsWorld.h).
 // Re-parenting an object does not move its colliders to another body until a body or collider is
 // next enabled or disabled.
+// The bookkeeping of a change costs in proportion to what changed, not to the world: a new body
+// looks up the colliders at and below its object, a re-parenting (from Object's log) those below
+// the object moved, and the lists of bodies in the world, static colliders and watched transforms
+// are edited for the bodies and colliders that entered or left.
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -44,6 +49,11 @@ public:
     /// last sync, only layer changes are looked for.
     void SyncForQuery();
     uint64_t stepCount() const { return steps_; }
+    /// After a Sync: compares the kept lists (bodies in the world, static colliders) and, when
+    /// nothing was re-parented since they were last brought up to date, the bodies under another
+    /// object and every collider's body with what a walk over everything gives. Empty when they
+    /// agree, else what differs (for tests).
+    std::string CheckBookkeeping() const;
 
     // Used by the components.
     void Add(RigidBody& body);
@@ -63,8 +73,21 @@ private:
     template <class T>
     static void RemoveFrom(std::vector<T*>& list, T& item);
     void Resolve();
+    void Place(Collider& c);
     void PushTransforms();
+    void UpdateActive();
     void RebuildActive();
+    void ListActive(RigidBody& b, bool on);
+    void ListNested(RigidBody& b, bool on);
+    void ListStatic(Collider& c, bool on);
+    bool IsWatchRoot(const Object& o) const;
+    void WatchUp(Object& from);
+    void UnwatchUp(Object* from);
+    void Depart(Object& o);
+    /// Calls f on each entry of Object's re-parenting log after change number `seen`; false (and no
+    /// calls) when the log no longer holds them all.
+    template <class F>
+    static bool ForEachReparentingSince(uint64_t seen, F&& f);
     void SyncCollider(Collider& c);
     void CreateJoints();
     void WriteBack();
@@ -81,19 +104,38 @@ private:
     std::vector<RigidBody*> bodies_;
     std::vector<Collider*> colliders_;
     std::vector<Joint*> joints_;
-    // The bodies in the world (simulated) and the static colliders, rebuilt after changes: the
-    // per-step work touches only these (and the bodies' colliders), not upright ragdoll limbs.
+    // The bodies in the world (simulated) and the static colliders, each in the order of its list
+    // above, kept up to date after changes: the per-step work touches only these (and the bodies'
+    // colliders), not upright ragdoll limbs.
     std::vector<RigidBody*> activeBodies_;
     std::vector<Collider*> staticColliders_;
-    std::vector<Ref<Transform>> watched_;  // the transforms RebuildActive watches
+    std::vector<Ref<Transform>> watched_;  // transforms watched here (some may have been let go since)
     std::vector<RigidBody*> nestedActive_; // active bodies under another object: a write-back may move them
     bool activeDirty_ = true;
+    bool rebuildActive_ = true; // the next update makes the lists and the watch flags from scratch
+    // What changed since the lists were last brought up to date: bodies and colliders whose place in
+    // them may differ, and objects that may no longer need watching (with the parent they had, for
+    // when the object is gone by then).
+    std::vector<Ref<RigidBody>> activityChanged_;
+    std::vector<Ref<Collider>> placementChanged_;
+    struct Departure {
+        Ref<Object> object;
+        Ref<Object> parent;
+    };
+    std::vector<Departure> departures_;
+    uint64_t activeHierarchy_ = ~0ull; // Object::hierarchyChanges() at the last update of the lists
+    // What Resolve has to look at: bodies added since, colliders that have no shape since.
+    std::vector<Ref<RigidBody>> newBodies_;
+    std::vector<Ref<Collider>> unplaced_;
+    std::vector<RigidBody*> createScratch_;
+    std::vector<Collider*> placeScratch_;
     struct WriteItem {
         int depth;
-        int seq;
         RigidBody* rb;
     };
     std::vector<WriteItem> writeScratch_;
+    std::vector<WriteItem> writeSorted_;
+    std::vector<int> depthStarts_;
     // Deliver's lists, kept between steps so that delivering contacts allocates nothing.
     struct ContactSide {
         Ref<Collider> self;

@@ -95,7 +95,10 @@ private:
     uint64_t seenVersion_ = ~0ull;     // transform version last pushed or written back
     uint64_t writtenStep_ = ~0ull;     // the physics step that last wrote its pose back
     int index_ = -1;                   // slot in the system's list
+    bool listedActive_ = false;        // in the system's list of bodies in the world
+    int nestedSlot_ = -1;              // slot in the system's list of those under another object
     std::vector<Collider*> colliders_; // colliders attached to this body
+    bool collidersBelow_ = false;      // some of them sit on objects below its own
 };
 
 } // namespace engine
