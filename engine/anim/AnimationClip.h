@@ -18,6 +18,8 @@ namespace engine {
 /// math::Euler(degrees), bit for bit, for rotations with some angles +0 (most clip channels): it
 /// skips the sines of the +0 angles and the products with their identities.
 Quat SparseEuler(const Vec3& degrees);
+/// p * q, bit for bit as glm computes it (NaNs included), with SSE2 where there is SSE2.
+Quat QuatProduct(const Quat& p, const Quat& q);
 
 class AnimationClip {
 public:
