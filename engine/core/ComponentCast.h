@@ -13,17 +13,25 @@
 
 namespace engine {
 
+namespace detail {
+struct KnownCast {
+    const std::type_info* type = nullptr; // the concrete type the answer was worked out for
+    bool is = false;
+};
 template <class T>
-T* ComponentCast(Component* c) {
-    struct Known {
-        const std::type_info* type = nullptr; // the concrete type the answer was worked out for
-        bool is = false;
-    };
-    static std::vector<Known> known; // by ComponentType index
-    const uint32_t index = c->componentType().index();
-    const std::type_info* type = &typeid(*c);
+std::vector<KnownCast>& KnownCasts() { // by ComponentType index
+    static std::vector<KnownCast> known;
+    return known;
+}
+} // namespace detail
+
+/// ComponentCast for a component whose type index and concrete type the caller has at hand: once
+/// the answer is known, the component itself is not read (Object keeps both beside its components).
+template <class T>
+T* ComponentCastKnown(Component* c, uint32_t index, const std::type_info* type) {
+    std::vector<detail::KnownCast>& known = detail::KnownCasts<T>();
     if (index >= known.size()) known.resize(index + 1);
-    Known& k = known[index];
+    detail::KnownCast& k = known[index];
     if (k.type != type) {
         T* t = dynamic_cast<T*>(c);
         if (!k.type) k = {type, t != nullptr};
@@ -34,6 +42,11 @@ T* ComponentCast(Component* c) {
         return static_cast<T*>(c);
     else
         return dynamic_cast<T*>(c); // an interface beside Component: the cast moves the pointer
+}
+
+template <class T>
+T* ComponentCast(Component* c) {
+    return ComponentCastKnown<T>(c, c->componentType().index(), &typeid(*c));
 }
 
 } // namespace engine

@@ -50,6 +50,7 @@ Object::~Object() {
     for (auto& c : components_)
         c->lifetime_.End();
     components_.clear();
+    componentKeys_.clear();
     lifetime_.End();
 }
 
@@ -225,6 +226,7 @@ void Object::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
     raw->callbacks_ = raw->componentType().callbacks();
+    componentKeys_.push_back({raw->componentType().index(), &typeid(*raw)});
     components_.push_back(std::move(c));
     World& w = World::current();
     if (scene_live()) w.RegisterCallbacks(*raw);

@@ -77,15 +77,15 @@ public:
 
     template <class T>
     T* GetComponent() const {
-        for (auto& c : components_)
-            if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyQueued_) return t;
+        for (size_t i = 0; i < components_.size(); ++i)
+            if (T* t = CastAt<T>(i)) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (auto& c : components_)
-            if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+        for (size_t i = 0; i < components_.size(); ++i)
+            if (T* t = CastAt<T>(i)) out.push_back(t);
         return out;
     }
     /// Self first, then children depth first. Inactive objects are skipped unless asked for.
@@ -142,10 +142,18 @@ private:
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_ && scene_live()) return;
-        for (auto& c : components_)
-            if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+        for (size_t i = 0; i < components_.size(); ++i)
+            if (T* t = CastAt<T>(i)) out.push_back(t);
         for (auto& ch : children_)
             ch->CollectInChildren<T>(out, includeInactive);
+    }
+    // The component at `i` as a T, unless it is none or is being destroyed. Its type is read from
+    // componentKeys_, so a lookup passes over the components that are not T without reading them.
+    template <class T>
+    T* CastAt(size_t i) const {
+        Component* c = components_[i].get();
+        T* t = ComponentCastKnown<T>(c, componentKeys_[i].index, componentKeys_[i].type);
+        return t && !c->destroyQueued_ ? t : nullptr;
     }
     bool scene_live() const;
     void AttachComponent(std::unique_ptr<Component> c);
@@ -162,6 +170,11 @@ private:
     Object* parent_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    struct ComponentKey {
+        uint32_t index;             // componentType().index()
+        const std::type_info* type; // the concrete type
+    };
+    std::vector<ComponentKey> componentKeys_; // one per component, in the same order
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyQueued_ = false;

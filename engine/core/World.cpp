@@ -287,6 +287,7 @@ void World::ProcessDestroys() {
             for (auto it = o.components_.begin(); it != o.components_.end(); ++it)
                 if (it->get() == c) {
                     auto doomed = std::move(*it);
+                    o.componentKeys_.erase(o.componentKeys_.begin() + (it - o.components_.begin()));
                     o.components_.erase(it);
                     doomed->lifetime_.End();
                     break;

@@ -169,6 +169,20 @@ std::optional<RaycastHit> Physics::RaycastIf(const Vec3& origin, const Vec3& dir
     return ToHit(sys, *hit);
 }
 
+std::optional<RaycastHit> Physics::SphereCastFirst(const Vec3& origin, float radius, const Vec3& direction,
+                                                   float maxDistance, LayerMask layerMask,
+                                                   const std::function<bool(const Collider&)>& keep) {
+    PhysicsSystem& sys = PhysicsSystem::Get();
+    sys.SyncForQuery();
+    auto hit = sys.world().SphereCastFirst(origin, radius, direction, maxDistance, layerMask,
+                                           queriesHitTriggers(), [&](const PhysicsShape* s) {
+                                               const Collider* c = sys.ColliderOf(s);
+                                               return c && keep(*c);
+                                           });
+    if (!hit) return std::nullopt;
+    return ToHit(sys, *hit);
+}
+
 std::vector<RaycastHit> Physics::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
                                                float maxDistance, LayerMask layerMask) {
     std::vector<RaycastHit> out;

@@ -67,6 +67,12 @@ public:
     static std::vector<RaycastHit> SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
                                                  float maxDistance = std::numeric_limits<float>::infinity(),
                                                  LayerMask layerMask = DefaultRaycastLayers);
+    /// The first hit of SphereCastAll's list whose collider `keep` keeps, or nothing: for probes
+    /// that act on the first collider of some kind. Colliders that are not kept cost no narrow-phase
+    /// test. `keep` is called during the query and must not query itself.
+    static std::optional<RaycastHit> SphereCastFirst(const Vec3& origin, float radius, const Vec3& direction,
+                                                     float maxDistance, LayerMask layerMask,
+                                                     const std::function<bool(const Collider&)>& keep);
     static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
                                                 LayerMask layerMask = AllLayers);
     static std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents,

@@ -347,10 +347,12 @@ struct SweepScratch {
         initial.reserve(64);
         swept.reserve(64);
         candidates.reserve(64);
+        kept.reserve(64);
     }
     std::vector<PhysicsShape*> initial;
     std::vector<ShapeHit> swept;
     std::vector<btCollisionObject*> candidates;
+    std::vector<signed char> kept; // per candidate: carries a relevant shape (1), not (0), unasked (-1)
 };
 
 SweepScratch& Scratch() {
@@ -358,15 +360,16 @@ SweepScratch& Scratch() {
     return scratch;
 }
 
+using ShapeFilter = std::function<bool(const PhysicsShape*)>;
+
 struct CandidateCollector : btBroadphaseAabbCallback {
     LayerMask mask;
-    bool triggers;
     std::vector<btCollisionObject*>& out;
-    CandidateCollector(LayerMask m, bool t, std::vector<btCollisionObject*>& o)
-        : mask(m), triggers(t), out(o) {}
+    CandidateCollector(LayerMask m, std::vector<btCollisionObject*>& o) : mask(m), out(o) {}
+    // Only the layer test here, on what the traversal has in hand: the shapes are looked at later,
+    // of the candidates that pass the geometric tests.
     bool process(const btBroadphaseProxy* proxy) override {
-        if (CanReport(proxy, mask, triggers))
-            out.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        if (GroupMatches(proxy, mask)) out.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
         return true;
     }
 };
@@ -381,8 +384,14 @@ const btDbvtVolume& LeafVolume(const btCollisionObject* obj) {
 // objects its own traversal would reach, by the same test on the same broadphase volume (a tree
 // node holds its leaves, so a leaf that passes is never cut off above it), and gives them the
 // narrow-phase calls Bullet's pass makes.
-void SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const btTransform& from,
-                    const btTransform& to, bool sweep, LayerMask mask, bool triggers, SweepScratch& scratch) {
+// With `relevant`, only objects that carry a relevant shape take part: each object's hits depend on
+// it alone, so the relevant hits are the same, in the same order. Relevance is asked only of the
+// objects that pass the bounds tests, once each. When a relevant shape overlaps
+// the sphere at the origin, it heads the list whatever the sweep finds, so the sweep is skipped and
+// the first such shape (by id) returned; otherwise null.
+PhysicsShape* SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const btTransform& from,
+                             const btTransform& to, bool sweep, LayerMask mask, bool triggers,
+                             SweepScratch& scratch, const ShapeFilter* relevant = nullptr) {
     std::vector<PhysicsShape*>& initial = scratch.initial;
     initial.clear();
     w.Flush();
@@ -419,32 +428,51 @@ void SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const btTransf
     const btVector3 pad(btScalar(1e-3), btScalar(1e-3), btScalar(1e-3));
     std::vector<btCollisionObject*>& candidates = scratch.candidates;
     candidates.clear();
-    CandidateCollector collect(mask, triggers, candidates);
+    CandidateCollector collect(mask, candidates);
     w.world.getBroadphase()->aabbTest(lo - pad, hi + pad, collect);
+    std::vector<signed char>& kept = scratch.kept;
+    kept.assign(candidates.size(), -1);
+    auto keep = [&](size_t i) {
+        if (kept[i] < 0)
+            kept[i] = AnyShape(candidates[i]->getBroadphaseHandle(), [&](const PhysicsShape* s) {
+                return PhysicsWorld::Impl::Accept(s, mask, triggers) && (*relevant)(s);
+            });
+        return kept[i] == 1;
+    };
 
     btCollisionObject query;
     query.setCollisionShape(&sphere);
     query.setWorldTransform(from);
     OverlapCallback overlap(w, &query, mask, triggers, initial);
-    for (btCollisionObject* obj : candidates) {
-        if (!Intersect(LeafVolume(obj), start)) continue;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        btCollisionObject* obj = candidates[i];
+        if (!Intersect(LeafVolume(obj), start) || !CanReport(obj->getBroadphaseHandle(), mask, triggers))
+            continue;
+        if (relevant && !keep(i)) continue;
         if (overlap.sphere && overlap.DecidedHere(obj)) continue;
         w.world.contactPairTest(&query, obj, overlap);
     }
     std::sort(initial.begin(), initial.end(), ById);
-    if (!sweep) return;
+    if (relevant)
+        for (PhysicsShape* s : initial)
+            if ((*relevant)(s)) return s;
+    if (!sweep) return nullptr;
 
     SweepCallback cb(w, mask, triggers, initial, scratch.swept);
-    for (btCollisionObject* obj : candidates) {
-        if (!CanReport(obj->getBroadphaseHandle(), mask, triggers, &initial)) continue;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        btCollisionObject* obj = candidates[i];
+        if (relevant && kept[i] == 0) continue; // known already to carry nothing relevant
         const btDbvtVolume& leaf = LeafVolume(obj);
         btVector3 bounds[2] = {leaf.Mins() - castHi, leaf.Maxs() - castLo};
         btScalar tmin = 1.f;
         if (!btRayAabb2(a, rayInverse, signs, bounds, tmin, 0.f, lambdaMax)) continue;
+        if (!CanReport(obj->getBroadphaseHandle(), mask, triggers, &initial)) continue;
+        if (relevant && !keep(i)) continue;
         if (SweepMisses(obj, a, b, sphere.getRadius())) continue;
         btCollisionWorld::objectQuerySingle(&sphere, from, to, obj, obj->getCollisionShape(),
                                             obj->getWorldTransform(), cb, 0);
     }
+    return nullptr;
 }
 
 } // namespace
@@ -635,6 +663,40 @@ void PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& d
         });
         out.insert(out.end(), swept.begin(), swept.end());
     }
+}
+
+std::optional<ShapeHit>
+PhysicsWorld::SphereCastFirst(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                              LayerMask mask, bool hitTriggers,
+                              const std::function<bool(const PhysicsShape*)>& relevant) {
+    if (!queryShortcuts) { // the reference: the whole list, then its first relevant hit
+        for (const ShapeHit& h : SphereCastAll(origin, radius, direction, maxDistance, mask, hitTriggers))
+            if (relevant(h.shape)) return h;
+        return std::nullopt;
+    }
+    float len = glm::length(direction);
+    if (!(len > 1e-6f) || !(radius > 0.f) || !(maxDistance >= 0.f) || mask == 0) return std::nullopt;
+    const Vec3 dir = direction / len;
+    const float dist = std::min(maxDistance, kMaxQueryDistance);
+    btSphereShape sphere(radius);
+    SweepScratch& scratch = Scratch();
+    scratch.swept.clear();
+    const btTransform from(btQuaternion::getIdentity(), to_bt(origin));
+    const btTransform to(btQuaternion::getIdentity(), to_bt(origin + dir * dist));
+    if (PhysicsShape* s =
+            SweepInOnePass(*impl_, sphere, from, to, dist > 0.f, mask, hitTriggers, scratch, &relevant))
+        return ShapeHit{s, Vec3(0.f), -dir, 0.f};
+    // The nearest relevant swept hit, ties to the lower id: SphereCastAll's order.
+    const ShapeHit* first = nullptr;
+    for (ShapeHit& h : scratch.swept) {
+        if (!relevant(h.shape)) continue;
+        h.distance *= dist;
+        if (!first || h.distance < first->distance ||
+            (h.distance == first->distance && h.shape->id < first->shape->id))
+            first = &h;
+    }
+    if (!first) return std::nullopt;
+    return *first;
 }
 
 std::vector<ShapeHit> PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,

@@ -148,6 +148,12 @@ public:
                                bool hitTriggers);
     std::vector<ShapeHit> SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
                                         float maxDistance, LayerMask mask, bool hitTriggers);
+    /// The first hit of SphereCastAll's list whose shape `relevant` keeps, or nothing. Objects that
+    /// carry no relevant shape get no narrow-phase test, and a relevant shape overlapping the sphere
+    /// at the origin ends the query before the sweep. `relevant` must not query itself.
+    std::optional<ShapeHit> SphereCastFirst(const Vec3& origin, float radius, const Vec3& direction,
+                                            float maxDistance, LayerMask mask, bool hitTriggers,
+                                            const std::function<bool(const PhysicsShape*)>& relevant);
     std::vector<PhysicsShape*> OverlapSphere(const Vec3& center, float radius, LayerMask mask,
                                              bool hitTriggers);
     std::vector<PhysicsShape*> OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,

@@ -152,7 +152,7 @@ void Enemy::RefreshMoveState() {
 }
 
 // The fighter (its Interactive) a collider belongs to, unless it is this enemy itself.
-static Interactive* OtherFighter(const engine::Component& self, engine::Collider* c) {
+static Interactive* OtherFighter(const engine::Component& self, const engine::Collider* c) {
     if (!c) return nullptr;
     Interactive* it = c->GetComponentInParent<Interactive>();
     return it && &it->object() != &self.object() ? it : nullptr;
@@ -180,18 +180,17 @@ void Enemy::AttackIfNearbyTargetExist() {
     if (state == State::BeingAttack || !sight) return;
     const Vec3 position = transform().position();
     const Vec3 direction = sight->transform().right();
-    engine::Physics::SphereCastNonAlloc(position, kStrikeRadius, direction, strikeHits_, kStrikeLength,
-                                        kStrikeLayers);
+    // Only the first other fighter along the strike counts: the query looks for that alone.
+    const auto hit = engine::Physics::SphereCastFirst(
+        position, kStrikeRadius, direction, kStrikeLength, kStrikeLayers,
+        [this](const engine::Collider& c) { return OtherFighter(*this, &c) != nullptr; });
     if (auto gizmos = Vesk::GizmosSimulator::instance)
         gizmos->DrawRay(position, direction * kStrikeLength, engine::Color::Yellow());
-    for (const engine::RaycastHit& hit : strikeHits_) {
-        Interactive* target = OtherFighter(*this, hit.collider);
-        if (!target) continue;
-        if (target->interactiveState == Interactive::InteractiveState::BeingAttack) return;
-        if (engine::NavAgent* agent = navMeshAgent()) agent->SetDestination(hit.transform()->position());
-        AttackNearby();
+    if (!hit) return;
+    if (OtherFighter(*this, hit->collider)->interactiveState == Interactive::InteractiveState::BeingAttack)
         return;
-    }
+    if (engine::NavAgent* agent = navMeshAgent()) agent->SetDestination(hit->transform()->position());
+    AttackNearby();
 }
 
 void Enemy::TrackingPosition() {

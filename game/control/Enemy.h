@@ -70,7 +70,6 @@ private:
 
     engine::Ref<engine::NavAgent> navMeshAgent_;
     engine::Ref<EnemyAnimation> enemyAnimation_;
-    // Results of the probes, kept between frames so that probing allocates nothing.
-    std::vector<engine::RaycastHit> strikeHits_;
+    // Results of the overlap probes, kept between frames so that probing allocates nothing.
     std::vector<engine::Collider*> nearby_;
 };

@@ -109,12 +109,17 @@ public:
     int Heard() const override { return 7; }
 };
 ENGINE_DEFINE_COMPONENT(LoudSpy)
+class Marker : public Behaviour {
+    ENGINE_COMPONENT(Marker)
+};
+ENGINE_DEFINE_COMPONENT(Marker)
 
 TEST_F(LifecycleTest, ComponentLookupsByTypeFindSubclassesAndInterfaces) {
     Object* o = Object::Create("o");
     Spy* plain = o->AddComponent<Spy>();
     EXPECT_EQ(o->GetComponent<QuietSpy>(), nullptr) << "asked after a plain Spy was seen";
     QuietSpy* quiet = o->AddComponent<QuietSpy>();
+    Marker* marker = o->AddComponent<Marker>();
     LoudSpy* loud = o->AddComponent<LoudSpy>();
     for (int pass = 0; pass < 2; ++pass) { // the second pass reads what the first one learned
         SCOPED_TRACE(pass);
@@ -126,6 +131,15 @@ TEST_F(LifecycleTest, ComponentLookupsByTypeFindSubclassesAndInterfaces) {
         EXPECT_EQ(l, static_cast<Listener*>(loud));
         EXPECT_EQ(l->Heard(), 7);
     }
+    // A component destroyed between the others: lookups still tell the rest apart.
+    EXPECT_EQ(o->GetComponent<Marker>(), marker);
+    Object::Destroy(marker);
+    Step();
+    EXPECT_EQ(o->GetComponent<Marker>(), nullptr);
+    EXPECT_EQ(o->GetComponent<QuietSpy>(), quiet);
+    EXPECT_EQ(o->GetComponent<LoudSpy>(), loud);
+    EXPECT_EQ(o->GetComponents<Spy>(), (std::vector<Spy*>{plain, quiet, loud}));
+    EXPECT_EQ(o->GetComponent<Listener>(), static_cast<Listener*>(loud));
 }
 
 TEST_F(LifecycleTest, RefReadsNullOnceItsObjectIsDestroyed) {

@@ -471,6 +471,49 @@ TEST_F(QueryShortcutScene, SphereCastsInOnePassGiveBulletsHitsExactly) {
     EXPECT_GT(hits, 1000);
 }
 
+TEST_F(QueryShortcutScene, SphereCastFirstGivesTheFirstKeptHitOfBulletsWholeList) {
+    // Kept: one shape of the two-shape fighter (the other overlaps and is hit as often), the shapes
+    // of odd ids, or every shape on a body.
+    const PhysicsShape* fighterCapsule = nullptr;
+    for (const ShapeHit& h : w.SphereCastAll({0, 0.9f, -1}, 0.05f, {1, 0, 0}, 0, AllLayers, true))
+        if (w.ShapeLayer(h.shape) == 9 && !fighterCapsule) fighterCapsule = h.shape;
+    ASSERT_NE(fighterCapsule, nullptr);
+    const std::function<bool(const PhysicsShape*)> keeps[] = {
+        [&](const PhysicsShape* s) { return s == fighterCapsule; },
+        [&](const PhysicsShape* s) { return w.ShapeId(s) % 2 == 1; },
+        [&](const PhysicsShape* s) { return w.ShapeBody(s) != nullptr; },
+    };
+    int found = 0, atOrigin = 0;
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 50 == 0) Shuffle();
+        const Vec3 from = RndPoint();
+        const Vec3 dir = glm::normalize(Vec3(Rnd(-1, 1), Rnd(-0.3f, 0.3f), Rnd(-1, 1)));
+        const float r = Rnd(0.05f, 0.5f), length = i % 10 == 0 ? 0.f : Rnd(0.2f, 4.f);
+        const LayerMask mask = i % 3 == 0 ? ~(1u << 9) : AllLayers;
+        const bool triggers = i % 2 == 0;
+        const auto& keep = keeps[i % 3];
+        PhysicsWorld::SetQueryShortcuts(false);
+        std::optional<ShapeHit> exact;
+        for (const ShapeHit& h : w.SphereCastAll(from, r, dir, length, mask, triggers))
+            if (keep(h.shape)) {
+                exact = h;
+                break;
+            }
+        PhysicsWorld::SetQueryShortcuts(true);
+        const auto fast = w.SphereCastFirst(from, r, dir, length, mask, triggers, keep);
+        ASSERT_EQ(fast.has_value(), exact.has_value()) << i;
+        if (!exact) continue;
+        EXPECT_EQ(fast->shape, exact->shape) << i;
+        EXPECT_EQ(fast->distance, exact->distance) << i;
+        EXPECT_EQ(fast->point, exact->point) << i;
+        EXPECT_EQ(fast->normal, exact->normal) << i;
+        ++found;
+        atOrigin += exact->distance == 0.f;
+    }
+    EXPECT_GT(found, 500);
+    EXPECT_GT(atOrigin, 50); // some kept shapes overlapped the sphere where it started
+}
+
 TEST_F(QueryShortcutScene, RaycastShapeNamesTheNearestHitsShapeAsBulletsRayTestDoes) {
     int hits = 0;
     for (int i = 0; i < 6000; ++i) {
