@@ -180,7 +180,7 @@ void AnimationClip::Bind(std::span<const std::string> skeleton) {
         if (tracks[i].boneIndex >= 0 && boneTrack_[tracks[i].boneIndex] == static_cast<int>(i))
             boundTracks_.push_back(static_cast<int>(i));
     memo_.assign(size_t(kMemoRows) * tracks.size(), Sampled{});
-    memoFilled_ = 0;
+    memoKey_.assign(kMemoRows, 0);
 }
 
 float AnimationClip::LocalTime(float time) const {
@@ -323,15 +323,15 @@ const AnimationClip::Sampled* AnimationClip::MemoRow(float time) const {
     const uint32_t bits = engine::BitCast<uint32_t>(time);
     const unsigned r = (bits * 0x9E3779B1u) >> (32 - kMemoBits);
     Sampled* row = memo_.data() + size_t(r) * tracks.size();
-    if ((memoFilled_ >> r & 1u) && memoTime_[r] == bits) return row;
+    const uint64_t key = uint64_t(1) << 32 | bits;
+    if (memoKey_[r] == key) return row;
     const float t = LocalTime(time);
     for (const int k : boundTracks_) {
         const Track& tr = tracks[k];
         if (tr.hasRotation) row[k].rotation = SampleRotation(tr, t);
         if (tr.hasPosition) row[k].position = SamplePosition(tr, t);
     }
-    memoTime_[r] = bits;
-    memoFilled_ |= 1u << r;
+    memoKey_[r] = key;
     return row;
 }
 
@@ -346,7 +346,7 @@ void AnimationClip::Sample(float time, std::span<const BonePose> bind, std::span
 }
 
 void AnimationClip::SamplePose(float time, std::span<const BonePose> bind, std::span<BonePose> out) const {
-    if (sharedBones_ || boneTrack_.size() != out.size() ||
+    if (sharedBones_ || boneTrack_.size() != out.size() || memoKey_.size() != kMemoRows ||
         memo_.size() != size_t(kMemoRows) * tracks.size()) {
         std::copy(bind.begin(), bind.end(), out.begin());
         return Sample(time, bind, out);
