@@ -11,16 +11,21 @@ Transform* Transform::parent() const {
 
 void Transform::MarkDirty() {
     ++localVersion_;
-    ++changes_;
     if (watched_) ++watchedChanges_;
+    MarkStale();
 }
 
-void Transform::Refresh() const {
-    // World values are recomputed lazily: when this transform's local values changed, or when the
-    // parent's world values changed since they were computed. A change therefore costs O(1) however
-    // big the subtree below is; a read walks up to the root comparing versions, unless no transform
-    // at all changed since this one was last brought up to date (reads in a row, as physics makes).
-    if (freshAt_ == changes_) return;
+void Transform::MarkStale() {
+    if (stale_) return; // and so is everything below
+    stale_ = true;
+    for (const auto& child : owner_->children())
+        child->transform().MarkStale();
+}
+
+void Transform::Recompute() const {
+    // World values are recomputed lazily, on a read after a change here or above: a change marks
+    // the transforms below stale (stopping at those already stale), and a read of a stale one walks
+    // up through its stale ancestors comparing versions. Reads of current values cost nothing.
     if (const Transform* p = parent()) {
         p->Refresh();
         if (computedLocal_ != localVersion_ || computedParent_ != p->worldVersion_) {
@@ -39,12 +44,7 @@ void Transform::Refresh() const {
         computedLocal_ = localVersion_;
         ++worldVersion_;
     }
-    freshAt_ = changes_;
-}
-
-uint64_t Transform::version() const {
-    Refresh();
-    return worldVersion_;
+    stale_ = false;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -58,19 +58,6 @@ void Transform::SetLocalRotation(const Quat& q) {
 void Transform::SetLocalScale(const Vec3& s) {
     localScale_ = s;
     MarkDirty();
-}
-
-Vec3 Transform::position() const {
-    Refresh();
-    return worldPosition_;
-}
-Quat Transform::rotation() const {
-    Refresh();
-    return worldRotation_;
-}
-Vec3 Transform::lossyScale() const {
-    Refresh();
-    return worldScale_;
 }
 
 static Vec3 SafeDiv(const Vec3& a, const Vec3& b) {

@@ -28,9 +28,18 @@ public:
     void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(math::Euler(degrees)); }
     Vec3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
 
-    Vec3 position() const;
-    Quat rotation() const;
-    Vec3 lossyScale() const;
+    Vec3 position() const {
+        Refresh();
+        return worldPosition_;
+    }
+    Quat rotation() const {
+        Refresh();
+        return worldRotation_;
+    }
+    Vec3 lossyScale() const {
+        Refresh();
+        return worldScale_;
+    }
     Vec3 eulerAngles() const { return math::EulerAngles(rotation()); }
     void SetPosition(const Vec3& world);
     void SetRotation(const Quat& world);
@@ -55,7 +64,10 @@ public:
 
     /// Changes whenever this transform's world pose may have changed, through its own values or an
     /// ancestor's (used by physics to notice moves).
-    uint64_t version() const;
+    uint64_t version() const {
+        Refresh();
+        return worldVersion_;
+    }
     /// Makes every later change of this transform (its own or one from above) count in
     /// watchedChanges(). Physics watches the objects of its bodies and colliders and their ancestors.
     void Watch() { watched_ = true; }
@@ -70,7 +82,12 @@ public:
 private:
     friend class Object;
     void MarkDirty();
-    void Refresh() const;
+    void MarkStale(); // this transform and every one below it
+    // Brings the world values up to date; nothing to do unless this or an ancestor changed.
+    void Refresh() const {
+        if (stale_) Recompute();
+    }
+    void Recompute() const;
 
     // What a write touches (local values, version, watch flag) sits together; the cached world
     // values follow.
@@ -87,9 +104,10 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldPosition_{0};
     mutable Vec3 worldScale_{1};
-    mutable uint64_t freshAt_ = ~0ull; // changes_ when the world values were last known current
+    // The world values may be out of date: this transform or one above changed since they were
+    // brought up to date. A stale transform's descendants are all stale, so marking stops at one.
+    mutable bool stale_ = true;
     inline static uint64_t watchedChanges_ = 0;
-    inline static uint64_t changes_ = 0; // every change of every transform, in every World
 };
 
 } // namespace engine

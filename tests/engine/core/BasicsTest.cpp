@@ -118,6 +118,45 @@ TEST_F(TransformTest, ACachedGrandchildPoseAndVersionFollowEveryChangeAbove) {
     EXPECT_NEAR(glm::distance(leaf->transform().position(), Vec3(0, 0, -2)), 0, 1e-5);
 }
 
+TEST_F(TransformTest, WorldPosesStayRightThroughAnyMixOfMovesReparentingsAndReads) {
+    // Reads, moves and re-parentings in random order over a small tree, each read checked against
+    // the pose composed from the local values up to the root.
+    std::vector<Object*> objects;
+    for (int i = 0; i < 12; ++i)
+        objects.push_back(Object::Create("o" + std::to_string(i), i ? objects[size_t(i - 1) / 2] : nullptr));
+    uint32_t seed = 7;
+    auto next = [&](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(n));
+    };
+    auto composed = [](const Object* o) {
+        Vec3 p = o->transform().localPosition();
+        for (const Object* a = o->parent(); a; a = a->parent()) {
+            const Transform& t = a->transform();
+            p = t.localPosition() + t.localRotation() * (t.localScale() * p);
+        }
+        return p;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        Object* o = objects[size_t(next(12))];
+        switch (next(4)) {
+        case 0:
+            o->transform().SetLocalPosition(Vec3(next(7) - 3, next(5) - 2, next(7) - 3));
+            break;
+        case 1:
+            o->transform().SetLocalRotation(math::Euler(0, float(next(8) * 45), float(next(4) * 30)));
+            break;
+        case 2: {
+            Object* to = objects[size_t(next(12))];
+            if (to != o && !to->IsChildOf(*o)) o->SetParent(next(5) == 0 ? nullptr : to, next(2) == 0);
+            break;
+        }
+        default:
+            ASSERT_LT(glm::distance(o->transform().position(), composed(o)), 1e-3f) << "step " << step;
+        }
+    }
+}
+
 } // namespace
 
 TEST(RandomTest, ARunSeedsFromTheCommandLineElseAWindowFromTheClockElseOne) {

@@ -176,13 +176,18 @@ TEST_F(RenderComponents, WithoutAnActiveRendererTheFrameIsDiscarded) {
 // Even in a World where nothing renders (no render component, no renderer) the per-frame
 // batches only ever hold the current frame's quads.
 TEST(FrameBatches, HoldOnlyTheCurrentFramesQuads) {
-    World world;
-    for (int i = 0; i < 5; ++i) {
-        world.Frame(0.02f);
-        DrawWorld::Frame().Quad(Mat4(1.f), Rect(0, 0, 1, 1), nullptr);
-        Draw2D::Frame().Quad(Rect(0, 0, 1, 1), Color::White());
-        Draw2D::Frame().Quad(Rect(0, 0, 1, 1), Color::White());
+    {
+        World world;
+        for (int i = 0; i < 5; ++i) {
+            world.Frame(0.02f);
+            DrawWorld::Frame().Quad(Mat4(1.f), Rect(0, 0, 1, 1), nullptr);
+            Draw2D::Frame().Quad(Rect(0, 0, 1, 1), Color::White());
+            Draw2D::Frame().Quad(Rect(0, 0, 1, 1), Color::White());
+        }
+        EXPECT_EQ(DrawWorld::Frame().quads().size(), 1u);
+        EXPECT_EQ(Draw2D::Frame().vertices().size(), 12u);
     }
-    EXPECT_EQ(DrawWorld::Frame().quads().size(), 1u);
-    EXPECT_EQ(Draw2D::Frame().vertices().size(), 12u);
+    // Once the World is gone, a renderer drawing without one finds nothing of its frames.
+    EXPECT_TRUE(DrawWorld::Frame().quads().empty());
+    EXPECT_TRUE(Draw2D::Frame().vertices().empty());
 }
