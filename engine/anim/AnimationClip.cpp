@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -176,7 +180,7 @@ void AnimationClip::Bind(std::span<const std::string> skeleton) {
         if (tracks[i].boneIndex >= 0 && boneTrack_[tracks[i].boneIndex] == static_cast<int>(i))
             boundTracks_.push_back(static_cast<int>(i));
     memo_.assign(size_t(kMemoRows) * tracks.size(), Sampled{});
-    memoFilled_ = 0;
+    memoKey_.assign(kMemoRows, 0);
 }
 
 float AnimationClip::LocalTime(float time) const {
@@ -286,19 +290,48 @@ Vec3 AnimationClip::SamplePosition(const Track& t, float time) const {
     return EvaluateChannels(t.position, t.zeroChannels >> 3, t.keyChannel[1], time);
 }
 
+// The same products with the same operands first, added and subtracted in the same order as glm's,
+// four lanes (x, y, z, w: glm's layout) at a time.
+Quat QuatProduct(const Quat& p, const Quat& q) {
+#if defined(__SSE2__)
+    const __m128 pv = _mm_loadu_ps(&p.x), qv = _mm_loadu_ps(&q.x);
+    // x: pw*qx + px*qw + py*qz - pz*qy    y: pw*qy + py*qw + pz*qx - px*qz
+    // z: pw*qz + pz*qw + px*qy - py*qx    w: pw*qw - px*qx - py*qy - pz*qz
+    const __m128 t0 = _mm_mul_ps(_mm_shuffle_ps(pv, pv, _MM_SHUFFLE(3, 3, 3, 3)), qv);
+    const __m128 t1 = _mm_mul_ps(_mm_shuffle_ps(pv, pv, _MM_SHUFFLE(0, 2, 1, 0)),
+                                 _mm_shuffle_ps(qv, qv, _MM_SHUFFLE(0, 3, 3, 3)));
+    const __m128 t2 = _mm_mul_ps(_mm_shuffle_ps(pv, pv, _MM_SHUFFLE(1, 0, 2, 1)),
+                                 _mm_shuffle_ps(qv, qv, _MM_SHUFFLE(1, 1, 0, 2)));
+    const __m128 t3 = _mm_mul_ps(_mm_shuffle_ps(pv, pv, _MM_SHUFFLE(2, 1, 0, 2)),
+                                 _mm_shuffle_ps(qv, qv, _MM_SHUFFLE(2, 0, 2, 1)));
+    const __m128 w = _mm_castsi128_ps(_mm_set_epi32(-1, 0, 0, 0)); // the w lane subtracts t1 and t2
+    auto select = [](__m128 mask, __m128 a, __m128 b) {
+        return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+    };
+    __m128 r = select(w, _mm_sub_ps(t0, t1), _mm_add_ps(t0, t1));
+    r = select(w, _mm_sub_ps(r, t2), _mm_add_ps(r, t2));
+    r = _mm_sub_ps(r, t3);
+    Quat out;
+    _mm_storeu_ps(&out.x, r);
+    return out;
+#else
+    return p * q;
+#endif
+}
+
 const AnimationClip::Sampled* AnimationClip::MemoRow(float time) const {
     const uint32_t bits = engine::BitCast<uint32_t>(time);
     const unsigned r = (bits * 0x9E3779B1u) >> (32 - kMemoBits);
     Sampled* row = memo_.data() + size_t(r) * tracks.size();
-    if ((memoFilled_ >> r & 1u) && memoTime_[r] == bits) return row;
+    const uint64_t key = uint64_t(1) << 32 | bits;
+    if (memoKey_[r] == key) return row;
     const float t = LocalTime(time);
     for (const int k : boundTracks_) {
         const Track& tr = tracks[k];
         if (tr.hasRotation) row[k].rotation = SampleRotation(tr, t);
         if (tr.hasPosition) row[k].position = SamplePosition(tr, t);
     }
-    memoTime_[r] = bits;
-    memoFilled_ |= 1u << r;
+    memoKey_[r] = key;
     return row;
 }
 
@@ -313,7 +346,7 @@ void AnimationClip::Sample(float time, std::span<const BonePose> bind, std::span
 }
 
 void AnimationClip::SamplePose(float time, std::span<const BonePose> bind, std::span<BonePose> out) const {
-    if (sharedBones_ || boneTrack_.size() != out.size() ||
+    if (sharedBones_ || boneTrack_.size() != out.size() || memoKey_.size() != kMemoRows ||
         memo_.size() != size_t(kMemoRows) * tracks.size()) {
         std::copy(bind.begin(), bind.end(), out.begin());
         return Sample(time, bind, out);
@@ -326,7 +359,7 @@ void AnimationClip::SamplePose(float time, std::span<const BonePose> bind, std::
             continue;
         }
         const Track& tr = tracks[k];
-        out[i].rotation = tr.hasRotation ? bind[i].rotation * row[k].rotation : bind[i].rotation;
+        out[i].rotation = tr.hasRotation ? QuatProduct(bind[i].rotation, row[k].rotation) : bind[i].rotation;
         out[i].position = tr.hasPosition ? bind[i].position + row[k].position : bind[i].position;
     }
 }

@@ -7,7 +7,6 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -18,6 +17,8 @@ namespace engine {
 /// math::Euler(degrees), bit for bit, for rotations with some angles +0 (most clip channels): it
 /// skips the sines of the +0 angles and the products with their identities.
 Quat SparseEuler(const Vec3& degrees);
+/// p * q, bit for bit as glm computes it (NaNs included), with SSE2 where there is SSE2.
+Quat QuatProduct(const Quat& p, const Quat& q);
 
 class AnimationClip {
 public:
@@ -56,10 +57,10 @@ public:
     /// Writes the bound tracks at playback time `time` into `out`, composed on `bind`. Bones the clip
     /// does not animate are left as they are.
     ///
-    /// Sampling is a pure function of the tracks and the time; several fighters often sample one
-    /// clip at one time in a frame (they started walking together), so SamplePose keeps the last
-    /// few times' channel values (before composing them on a rest pose) and reuses them. Bind
-    /// forgets them.
+    /// Sampling is a pure function of the tracks and the time, and fighters often sample one clip
+    /// at one time: several started walking together, or one started a few steps after another and
+    /// replays its clip times. SamplePose keeps the channel values (before they are composed on a
+    /// rest pose) of the times it sampled lately and reuses them. Bind forgets them.
     void Sample(float time, std::span<const BonePose> bind, std::span<BonePose> out) const;
     /// The whole pose at playback time `time`: what Sample writes over a copy of `bind`, with each
     /// bone written once. `bind` and `out` have one entry per bone of the skeleton last bound.
@@ -90,11 +91,12 @@ private:
     bool sharedBones_ = false;     // some bone has two tracks: SamplePose goes through Sample
 
     // The memo: kMemoRows rows of one Sampled per track, a row chosen by a hash of the time's bits.
-    static constexpr unsigned kMemoBits = 4;
+    // With a fixed frame time every fighter that walks replays the same sequence of clip times from
+    // the step it started walking, so rows for a few seconds of them are worth keeping.
+    static constexpr unsigned kMemoBits = 8;
     static constexpr unsigned kMemoRows = 1u << kMemoBits;
     mutable std::vector<Sampled> memo_;
-    mutable std::array<uint32_t, kMemoRows> memoTime_{}; // the time bits each row holds
-    mutable uint32_t memoFilled_ = 0;                    // bit r: row r holds a time
+    mutable std::vector<uint64_t> memoKey_; // per row: 1 << 32 | the time's bits, 0 while empty
 };
 
 template <class Fn>

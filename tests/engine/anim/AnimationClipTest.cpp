@@ -4,7 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -125,5 +127,25 @@ TEST(AnimationClip, RotationsWithZeroAnglesAreBitForBitThoseOfEuler) {
                 }
             }
         }
+    }
+}
+
+TEST(AnimationClip, QuaternionProductsAreBitForBitThoseOfGlm) {
+    const float special[] = {0.f,   -0.f,   1.f,      -1.f,      0.5f, 0.70710677f, 1e-30f, -1e-40f,
+                             3e38f, -3e38f, INFINITY, -INFINITY, NAN,  -NAN,        1e-45f};
+    uint32_t state = 12345;
+    auto next = [&] { return state = state * 1664525u + 1013904223u; };
+    auto component = [&] {
+        const uint32_t r = next();
+        if (r % 4 == 0) return special[(r >> 8) % std::size(special)];
+        return float(int32_t(next() >> 8) - (1 << 23)) / float(1 << 22); // [-2, 2)
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const Quat p(component(), component(), component(), component());
+        const Quat q(component(), component(), component(), component());
+        const Quat expected = p * q, got = QuatProduct(p, q);
+        EXPECT_EQ(std::memcmp(&expected, &got, sizeof(Quat)), 0)
+            << "(" << p.w << ", " << p.x << ", " << p.y << ", " << p.z << ") * (" << q.w << ", " << q.x
+            << ", " << q.y << ", " << q.z << ")";
     }
 }
