@@ -61,6 +61,14 @@ void ToColliders(PhysicsSystem& sys, const std::vector<PhysicsShape*>& shapes, s
         if (Collider* c = sys.ColliderOf(s)) out.push_back(c);
 }
 
+// A filter of a query's shapes by their colliders (two references: held without allocating).
+auto KeptShapes(const PhysicsSystem& sys, const std::function<bool(const Collider&)>& keep) {
+    return [&sys, &keep](const PhysicsShape* s) {
+        const Collider* c = sys.ColliderOf(s);
+        return c && keep(*c);
+    };
+}
+
 // Engine-side results of the queries, reused by every call (queries never nest).
 struct QueryScratch {
     QueryScratch() {
@@ -161,10 +169,7 @@ std::optional<RaycastHit> Physics::RaycastIf(const Vec3& origin, const Vec3& dir
     PhysicsSystem& sys = PhysicsSystem::Get();
     sys.SyncForQuery();
     auto hit = sys.world().RaycastIf(origin, direction, maxDistance, layerMask, queriesHitTriggers(),
-                                     [&](const PhysicsShape* s) {
-                                         const Collider* c = sys.ColliderOf(s);
-                                         return c && keep(*c);
-                                     });
+                                     KeptShapes(sys, keep));
     if (!hit) return std::nullopt;
     return ToHit(sys, *hit);
 }
@@ -175,10 +180,7 @@ std::optional<RaycastHit> Physics::SphereCastFirst(const Vec3& origin, float rad
     PhysicsSystem& sys = PhysicsSystem::Get();
     sys.SyncForQuery();
     auto hit = sys.world().SphereCastFirst(origin, radius, direction, maxDistance, layerMask,
-                                           queriesHitTriggers(), [&](const PhysicsShape* s) {
-                                               const Collider* c = sys.ColliderOf(s);
-                                               return c && keep(*c);
-                                           });
+                                           queriesHitTriggers(), KeptShapes(sys, keep));
     if (!hit) return std::nullopt;
     return ToHit(sys, *hit);
 }

@@ -368,15 +368,22 @@ void PhysicsSystem::Place(Collider& col) {
 
 // ---- the lists of what is in the world, and the watch flags -------------------------------------
 
-void PhysicsSystem::ListActive(RigidBody& b, bool on) {
-    if (b.listedActive_ == on) return;
-    auto it = std::lower_bound(activeBodies_.begin(), activeBodies_.end(), b.index_,
-                               [](const RigidBody* a, int i) { return a->index_ < i; });
+// Puts `item` in, or takes it out of, a list kept in order of the items' index_ (their place in the
+// system's list of all of them), so that the list keeps the order a full walk would give.
+template <class T>
+void PhysicsSystem::ListInOrder(std::vector<T*>& list, T& item, bool& listed, bool on) {
+    if (listed == on) return;
+    auto it = std::lower_bound(list.begin(), list.end(), item.index_,
+                               [](const T* a, int i) { return a->index_ < i; });
     if (on)
-        activeBodies_.insert(it, &b);
+        list.insert(it, &item);
     else
-        activeBodies_.erase(it);
-    b.listedActive_ = on;
+        list.erase(it);
+    listed = on;
+}
+
+void PhysicsSystem::ListActive(RigidBody& b, bool on) {
+    ListInOrder(activeBodies_, b, b.listedActive_, on);
 }
 
 void PhysicsSystem::ListNested(RigidBody& b, bool on) {
@@ -394,14 +401,7 @@ void PhysicsSystem::ListNested(RigidBody& b, bool on) {
 }
 
 void PhysicsSystem::ListStatic(Collider& c, bool on) {
-    if (c.listedStatic_ == on) return;
-    auto it = std::lower_bound(staticColliders_.begin(), staticColliders_.end(), c.index_,
-                               [](const Collider* a, int i) { return a->index_ < i; });
-    if (on)
-        staticColliders_.insert(it, &c);
-    else
-        staticColliders_.erase(it);
-    c.listedStatic_ = on;
+    ListInOrder(staticColliders_, c, c.listedStatic_, on);
 }
 
 bool PhysicsSystem::IsWatchRoot(const Object& o) const {

@@ -77,6 +77,8 @@ private:
     void PushTransforms();
     void UpdateActive();
     void RebuildActive();
+    template <class T>
+    static void ListInOrder(std::vector<T*>& list, T& item, bool& listed, bool on);
     void ListActive(RigidBody& b, bool on);
     void ListNested(RigidBody& b, bool on);
     void ListStatic(Collider& c, bool on);

@@ -418,6 +418,20 @@ struct QueryShortcutScene : PhysicsFixture {
         return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
     }
     Vec3 RndPoint() { return {Rnd(-3.5f, 3.5f), Rnd(-0.5f, 2.5f), Rnd(-3.5f, 3.5f)}; }
+    struct Cast {
+        Vec3 from, dir;
+        float radius, length;
+        LayerMask mask;
+        bool triggers;
+    };
+    /// The i-th of a run of sphere casts: mostly level, every tenth of length 0, every third
+    /// blind to the fighter's layer, every second seeing triggers.
+    Cast RndCast(int i) {
+        const Vec3 from = RndPoint();
+        const Vec3 dir = glm::normalize(Vec3(Rnd(-1, 1), Rnd(-0.3f, 0.3f), Rnd(-1, 1)));
+        const float r = Rnd(0.05f, 0.5f), length = i % 10 == 0 ? 0.f : Rnd(0.2f, 4.f);
+        return {from, dir, r, length, i % 3 == 0 ? ~(1u << 9) : AllLayers, i % 2 == 0};
+    }
     /// Moves the kinematic bodies a little, as fighters move between queries.
     void Shuffle() {
         w.SetBodyPose(fighter, At({Rnd(-1, 1), 0, Rnd(-2, 0)}));
@@ -450,11 +464,7 @@ TEST_F(QueryShortcutScene, SphereCastsInOnePassGiveBulletsHitsExactly) {
     int hits = 0;
     for (int i = 0; i < 3000; ++i) {
         if (i % 50 == 0) Shuffle();
-        const Vec3 from = RndPoint();
-        const Vec3 dir = glm::normalize(Vec3(Rnd(-1, 1), Rnd(-0.3f, 0.3f), Rnd(-1, 1)));
-        const float r = Rnd(0.05f, 0.5f), length = i % 10 == 0 ? 0.f : Rnd(0.2f, 4.f);
-        const LayerMask mask = i % 3 == 0 ? ~(1u << 9) : AllLayers;
-        const bool triggers = i % 2 == 0;
+        const auto [from, dir, r, length, mask, triggers] = RndCast(i);
         PhysicsWorld::SetQueryShortcuts(true);
         const auto fast = w.SphereCastAll(from, r, dir, length, mask, triggers);
         PhysicsWorld::SetQueryShortcuts(false);
@@ -486,11 +496,7 @@ TEST_F(QueryShortcutScene, SphereCastFirstGivesTheFirstKeptHitOfBulletsWholeList
     int found = 0, atOrigin = 0;
     for (int i = 0; i < 3000; ++i) {
         if (i % 50 == 0) Shuffle();
-        const Vec3 from = RndPoint();
-        const Vec3 dir = glm::normalize(Vec3(Rnd(-1, 1), Rnd(-0.3f, 0.3f), Rnd(-1, 1)));
-        const float r = Rnd(0.05f, 0.5f), length = i % 10 == 0 ? 0.f : Rnd(0.2f, 4.f);
-        const LayerMask mask = i % 3 == 0 ? ~(1u << 9) : AllLayers;
-        const bool triggers = i % 2 == 0;
+        const auto [from, dir, r, length, mask, triggers] = RndCast(i);
         const auto& keep = keeps[i % 3];
         PhysicsWorld::SetQueryShortcuts(false);
         std::optional<ShapeHit> exact;
