@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -362,6 +365,19 @@ SweepScratch& Scratch() {
 
 using ShapeFilter = FunctionRef<bool(const PhysicsShape*)>;
 
+// Bullet's Intersect of two volumes (each bound compared with <=, so a NaN bound meets nothing),
+// without a branch per comparison: "not <=" holds for a NaN as the failed comparison does.
+inline bool Meets(const btDbvtVolume& a, const btDbvtVolume& b) {
+#if defined(__SSE2__)
+    const __m128 apart =
+        _mm_or_ps(_mm_cmpnle_ps(_mm_loadu_ps(a.Mins().m_floats), _mm_loadu_ps(b.Maxs().m_floats)),
+                  _mm_cmpnle_ps(_mm_loadu_ps(b.Mins().m_floats), _mm_loadu_ps(a.Maxs().m_floats)));
+    return (_mm_movemask_ps(apart) & 7) == 0;
+#else
+    return Intersect(a, b);
+#endif
+}
+
 // The objects on a queried layer whose broadphase volumes meet the box lo-hi, appended to `out`:
 // what btDbvtBroadphase::aabbTest hands its callback (both of its trees, the same node test, the
 // same order), walked here on a stack kept between queries and with no virtual call per leaf.
@@ -377,7 +393,7 @@ void CollectCandidates(const btDbvtBroadphase& broadphase, const btVector3& lo, 
         *top++ = tree.m_root;
         do {
             const btDbvtNode* n = *--top;
-            if (!Intersect(n->volume, box)) continue;
+            if (!Meets(n->volume, box)) continue;
             if (n->isinternal()) {
                 *top++ = n->childs[0];
                 *top++ = n->childs[1];
