@@ -823,9 +823,15 @@ void PhysicsSystem::WriteBack() {
     std::vector<WriteItem>& items = writeScratch_;
     items.clear();
     int deepest = 0;
+    const uint64_t hierarchy = Object::hierarchyChanges();
     for (auto* b : moved) {
         auto* rb = static_cast<RigidBody*>(world_.BodyUser(b));
-        const int depth = Depth(rb->object());
+        // An object's depth changes only with a re-parenting somewhere (a new object is a new body).
+        if (rb->depthAt_ != hierarchy) {
+            rb->depth_ = Depth(rb->object());
+            rb->depthAt_ = hierarchy;
+        }
+        const int depth = rb->depth_;
         deepest = std::max(deepest, depth);
         items.push_back({depth, rb});
     }
