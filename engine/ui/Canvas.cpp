@@ -34,7 +34,17 @@ Vec2 Canvas::ScreenSize() {
 }
 
 float Canvas::ScaleFactor() const {
-    return worldSpace() ? rasterScale_ : CanvasScale(Screen(), referenceResolution, matchWidthOrHeight);
+    if (worldSpace()) return rasterScale_;
+    const Vec2 screen = Screen();
+    if (!scaleKnown_ || screen != scaleScreen_ || referenceResolution != scaleReference_ ||
+        matchWidthOrHeight != scaleMatch_) {
+        scale_ = CanvasScale(screen, referenceResolution, matchWidthOrHeight);
+        scaleScreen_ = screen;
+        scaleReference_ = referenceResolution;
+        scaleMatch_ = matchWidthOrHeight;
+        scaleKnown_ = true;
+    }
+    return scale_;
 }
 
 Rect Canvas::RootRect() const {

@@ -60,6 +60,11 @@ public:
 
 private:
     float rasterScale_ = 1;
+    // The overlay scale for the inputs it was last worked out from: every element placed on the
+    // canvas asks for it, and it changes only with the screen or these settings.
+    mutable Vec2 scaleScreen_{0, 0}, scaleReference_{0, 0};
+    mutable float scaleMatch_ = 0, scale_ = 1;
+    mutable bool scaleKnown_ = false;
 };
 
 } // namespace engine::ui
