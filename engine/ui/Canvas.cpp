@@ -57,6 +57,14 @@ Rect Canvas::RootRect() const {
     return {0, 0, Screen().x / s, Screen().y / s};
 }
 
+// A canvas coming or going changes which graphics the canvases around it hold.
+Canvas::Canvas() {
+    ++Graphic::changes_;
+}
+Canvas::~Canvas() {
+    ++Graphic::changes_;
+}
+
 void Canvas::OnEnable() {
     UiSystem::Get().AddCanvas(this);
 }
@@ -74,6 +82,48 @@ void Canvas::Graphics(std::vector<Graphic*>& out) const {
     out.clear();
     object().AppendComponentsInChildren<Graphic>(out);
     std::erase_if(out, [this](Graphic* g) { return g->object().GetComponentInParent<Canvas>(true) != this; });
+}
+
+const std::vector<Canvas::Held>& Canvas::HitOrder() const {
+    // Graphics are made and destroyed with a count (a graphic being destroyed is left out from the
+    // start), objects change parent with one; a nested canvas only stops cutting its subtree off
+    // once it is being destroyed.
+    bool fresh =
+        heldGraphicChanges_ == Graphic::changes() && heldHierarchyChanges_ == Object::hierarchyChanges();
+    for (size_t i = 0; fresh && i < nested_.size(); ++i)
+        fresh = !nested_[i]->destroyQueued();
+    if (!fresh) {
+        held_.clear();
+        nested_.clear();
+        CollectHeld(object());
+        heldGraphicChanges_ = Graphic::changes();
+        heldHierarchyChanges_ = Object::hierarchyChanges();
+    }
+    return held_;
+}
+
+// Graphics in the reverse of Graphics' order (depth first, an object's own graphics before its
+// children's), through inactive objects too. A graphic belongs to the first canvas on the nearest
+// object that has one, so the walk stops at a nested canvas.
+void Canvas::CollectHeld(const Object& o) const {
+    if (&o != &object())
+        if (const Canvas* nested = o.GetComponent<Canvas>()) {
+            nested_.push_back(nested);
+            return;
+        }
+    const size_t entry = held_.size();
+    held_.push_back({&o, nullptr, 0});
+    const auto& children = o.children();
+    for (size_t i = children.size(); i-- > 0;)
+        CollectHeld(*children[i]);
+    const auto& components = o.components();
+    for (size_t i = components.size(); i-- > 0;)
+        if (Graphic* g = ComponentCast<Graphic>(components[i].get()); g && !g->destroyQueued())
+            held_.push_back({&o, g, 0});
+    if (held_.size() == entry + 1)
+        held_.pop_back(); // no graphic here or below
+    else
+        held_[entry].end = static_cast<uint32_t>(held_.size());
 }
 
 std::vector<Canvas*> Canvas::Active() {

@@ -16,18 +16,19 @@ EventSystem& EventSystem::Current() {
 namespace {
 
 // The topmost graphic of `canvas` that takes a hit at `p`: the last one hit in Canvas::Graphics
-// order (depth first, an object's own graphics before its children's), found by walking that order
-// backwards instead of collecting it. A nested canvas's subtree holds none of this canvas's graphics.
-Graphic* TopmostIn(const Object& o, const Canvas& canvas, Vec2 p) {
-    if (!o.activeInHierarchy()) return nullptr;
-    if (&o != &canvas.object() && o.GetComponent<Canvas>()) return nullptr;
-    const auto& children = o.children();
-    for (size_t i = children.size(); i-- > 0;)
-        if (Graphic* g = TopmostIn(*children[i], canvas, p)) return g;
-    const auto& components = o.components();
-    for (size_t i = components.size(); i-- > 0;) {
-        Graphic* g = ComponentCast<Graphic>(components[i].get());
-        if (!g || g->destroyQueued() || !g->raycastTarget || !g->enabled()) continue;
+// order (depth first, an object's own graphics before its children's), found by going through
+// the canvas's hit order and passing over the subtrees of inactive objects.
+Graphic* TopmostIn(const Canvas& canvas, Vec2 p) {
+    const std::vector<Canvas::Held>& held = canvas.HitOrder();
+    for (size_t i = 0; i < held.size();) {
+        const Canvas::Held& h = held[i];
+        if (!h.graphic) {
+            i = h.object->activeInHierarchy() ? i + 1 : h.end;
+            continue;
+        }
+        ++i;
+        Graphic* g = h.graphic;
+        if (g->destroyQueued() || !g->raycastTarget || !g->enabled()) continue;
         const RectTransform* rt = g->rectTransform();
         if (rt && rt->ScreenRect().Contains(p)) return g;
     }
@@ -59,7 +60,7 @@ Graphic* EventSystem::Raycast(Vec2 p) {
         const Canvas& c = *all[next];
         // A graphic belongs to the first canvas on the nearest object that has one.
         if (c.object().GetComponent<Canvas>() == &c)
-            if (Graphic* g = TopmostIn(c.object(), c, p)) return g;
+            if (Graphic* g = TopmostIn(c, p)) return g;
         previous = next;
     }
 }
