@@ -33,17 +33,21 @@ Vec2 Canvas::ScreenSize() {
     return Screen();
 }
 
+void Canvas::FitScreen(Vec2 screen) const {
+    if (scaleKnown_ && screen == scaleScreen_ && referenceResolution == scaleReference_ &&
+        matchWidthOrHeight == scaleMatch_)
+        return;
+    scale_ = CanvasScale(screen, referenceResolution, matchWidthOrHeight);
+    rootSize_ = {screen.x / scale_, screen.y / scale_};
+    scaleScreen_ = screen;
+    scaleReference_ = referenceResolution;
+    scaleMatch_ = matchWidthOrHeight;
+    scaleKnown_ = true;
+}
+
 float Canvas::ScaleFactor() const {
     if (worldSpace()) return rasterScale_;
-    const Vec2 screen = Screen();
-    if (!scaleKnown_ || screen != scaleScreen_ || referenceResolution != scaleReference_ ||
-        matchWidthOrHeight != scaleMatch_) {
-        scale_ = CanvasScale(screen, referenceResolution, matchWidthOrHeight);
-        scaleScreen_ = screen;
-        scaleReference_ = referenceResolution;
-        scaleMatch_ = matchWidthOrHeight;
-        scaleKnown_ = true;
-    }
+    FitScreen(Screen());
     return scale_;
 }
 
@@ -53,8 +57,8 @@ Rect Canvas::RootRect() const {
         const Vec2 size = rt ? rt->sizeDelta : Vec2(100, 100), pivot = rt ? rt->pivot : Vec2(0.5f, 0.5f);
         return {-size.x * pivot.x, -size.y * pivot.y, size.x, size.y};
     }
-    const float s = ScaleFactor();
-    return {0, 0, Screen().x / s, Screen().y / s};
+    FitScreen(Screen());
+    return {0, 0, rootSize_.x, rootSize_.y};
 }
 
 // A canvas coming or going changes which graphics the canvases around it hold.

@@ -85,9 +85,10 @@ private:
     mutable std::vector<Held> held_;
     mutable std::vector<const Canvas*> nested_;
     mutable uint64_t heldGraphicChanges_ = ~0ull, heldHierarchyChanges_ = ~0ull;
-    // The overlay scale for the inputs it was last worked out from: every element placed on the
-    // canvas asks for it, and it changes only with the screen or these settings.
-    mutable Vec2 scaleScreen_{0, 0}, scaleReference_{0, 0};
+    // The overlay scale and root size for the inputs they were last worked out from: every element
+    // placed on the canvas asks for them, and they change only with the screen or these settings.
+    void FitScreen(Vec2 screen) const;
+    mutable Vec2 scaleScreen_{0, 0}, scaleReference_{0, 0}, rootSize_{0, 0};
     mutable float scaleMatch_ = 0, scale_ = 1;
     mutable bool scaleKnown_ = false;
 };

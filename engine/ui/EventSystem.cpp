@@ -43,7 +43,11 @@ Graphic* EventSystem::Raycast(Vec2 p) {
     // Overlay canvases from the top down (the reverse of UiSystem::Canvases: by sorting order, the
     // later enabled first among equals), picked in turn rather than sorted into a copy; pointers
     // reach overlay canvases only.
-    const std::vector<Canvas*>& all = ui->EnabledCanvases();
+    // World canvases (a name tag on every fighter) are left out in one pass first.
+    std::vector<Canvas*>& all = ui->events().overlays_;
+    all.clear();
+    for (Canvas* c : ui->EnabledCanvases())
+        if (!c->worldSpace()) all.push_back(c);
     auto above = [&](size_t a, size_t b) { // a drawn over b
         return all[a]->sortingOrder != all[b]->sortingOrder ? all[a]->sortingOrder > all[b]->sortingOrder
                                                             : a > b;
@@ -53,7 +57,7 @@ Graphic* EventSystem::Raycast(Vec2 p) {
     for (;;) {
         size_t next = kNone;
         for (size_t i = 0; i < all.size(); ++i) {
-            if (all[i]->worldSpace() || (previous != kNone && !above(previous, i))) continue;
+            if (previous != kNone && !above(previous, i)) continue;
             if (next == kNone || above(i, next)) next = i;
         }
         if (next == kNone) return nullptr;

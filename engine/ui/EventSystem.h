@@ -8,9 +8,11 @@
 #include "engine/ui/PointerHandler.h"
 
 #include <map>
+#include <vector>
 
 namespace engine::ui {
 
+class Canvas;
 class Graphic;
 
 class EventSystem {
@@ -38,6 +40,8 @@ private:
         bool overUI = false;
     };
     std::map<int, PointerState> pointers;
+    // The overlay canvases of a raycast, kept for their storage (a frame allocates nothing).
+    std::vector<Canvas*> overlays_;
 };
 
 } // namespace engine::ui
