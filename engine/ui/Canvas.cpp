@@ -90,10 +90,13 @@ void Canvas::Graphics(std::vector<Graphic*>& out) const {
 
 const std::vector<Canvas::Held>& Canvas::HitOrder() const {
     // Graphics are made and destroyed with a count (a graphic being destroyed is left out from the
-    // start), objects change parent with one; a nested canvas only stops cutting its subtree off
-    // once it is being destroyed.
-    bool fresh =
-        heldGraphicChanges_ == Graphic::changes() && heldHierarchyChanges_ == Object::hierarchyChanges();
+    // start), objects change parent with a count and a log of who moved; a nested canvas only
+    // stops cutting its subtree off once it is being destroyed.
+    bool fresh = heldGraphicChanges_ == Graphic::changes();
+    if (fresh && heldHierarchyChanges_ != Object::hierarchyChanges()) {
+        fresh = !MovedSinceHeld();
+        heldHierarchyChanges_ = Object::hierarchyChanges();
+    }
     for (size_t i = 0; fresh && i < nested_.size(); ++i)
         fresh = !nested_[i]->destroyQueued();
     if (!fresh) {
@@ -104,6 +107,23 @@ const std::vector<Canvas::Held>& Canvas::HitOrder() const {
         heldHierarchyChanges_ = Object::hierarchyChanges();
     }
     return held_;
+}
+
+// Whether the re-parentings since the list was made can have changed it: an object that now sits
+// under the canvas moved, or one the list holds (it took its graphics along). A log that no longer
+// reaches back, or an object gone since, counts as a change. Fighters re-parent their ragdolls as
+// they fall and stand up, which leaves the HUD as it was.
+bool Canvas::MovedSinceHeld() const {
+    const uint64_t since = Object::hierarchyChanges() - heldHierarchyChanges_;
+    const std::vector<Object::Reparenting>& log = Object::recentReparentings();
+    if (since > log.size()) return true;
+    for (size_t i = log.size() - since; i < log.size(); ++i) {
+        const Object* moved = log[i].object.get();
+        if (!moved || moved->IsChildOf(object())) return true;
+        for (const Held& h : held_)
+            if (h.object == moved) return true;
+    }
+    return false;
 }
 
 // Graphics in the reverse of Graphics' order (depth first, an object's own graphics before its

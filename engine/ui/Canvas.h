@@ -64,8 +64,9 @@ public:
     /// a hit looks for them: the reverse of drawing order. An object's entry comes first, then its
     /// children's subtrees from the last child, then its own graphics from the last component;
     /// objects with no graphic at or below them are left out. Kept between calls until a graphic
-    /// or canvas is made or destroyed, an object changes parent or a canvas nested in this one is
-    /// being destroyed, so that a pointer's hit test each frame does not walk the hierarchy.
+    /// or canvas is made or destroyed, an object below the canvas (or coming below it) changes
+    /// parent or a canvas nested in this one is being destroyed, so that a pointer's hit test
+    /// each frame does not walk the hierarchy.
     const std::vector<Held>& HitOrder() const;
 
     /// Enabled canvases of the current world, lowest sorting order first (then in enable order).
@@ -78,6 +79,7 @@ public:
 
 private:
     void CollectHeld(const Object& o) const;
+    bool MovedSinceHeld() const;
 
     float rasterScale_ = 1;
     // HitOrder and what it was collected at: the change counts, and the nested canvases whose

@@ -234,6 +234,11 @@ TEST_F(UiTest, TheHitFollowsGraphicsAndCanvasesAsTheyComeGoAndMove) {
          {650, 150},
          "Cover"},
         {"that canvas being destroyed", [&] { Object::Destroy(nested); }, {650, 150}, "Button"},
+        {"that canvas gone", [&] { Step(); }, {650, 150}, "Button"},
+        {"the button moved back, under the panel drawn before the cover",
+         [&] { button->object().SetParent(&panel->object(), false); },
+         {800, 250},
+         "Cover"},
         {"the button destroyed",
          [&] {
              Object::Destroy(&button->object());
