@@ -15,22 +15,53 @@ EventSystem& EventSystem::Current() {
 
 namespace {
 
+using Level = EventSystem::PathLevel;
+
+// What RectTransform::Place gives for `rt`, the element of path[k]'s object, worked out from the
+// placements of the objects above it on the path, each at most once per canvas. The canvas's
+// object is placed as the canvas; below it no object holds a canvas (the hit order leaves those
+// out), so an element whose parent has none is placed in the canvas's rectangle.
+const RectTransform::Placement& Placed(std::vector<Level>& path, size_t k, const Canvas& canvas,
+                                       const RectTransform& rt) {
+    Level& level = path[k];
+    if (!level.placed) {
+        if (k == 0)
+            level.placement = RectTransform::RootPlacement(canvas);
+        else if (const RectTransform* up = path[k - 1].object->GetComponent<RectTransform>())
+            level.placement = rt.PlaceIn(Placed(path, k - 1, canvas, *up));
+        else
+            level.placement = rt.PlaceIn(RectTransform::RootPlacement(canvas));
+        level.placed = true;
+    }
+    return level.placement;
+}
+
 // The topmost graphic of `canvas` that takes a hit at `p`: the last one hit in Canvas::Graphics
 // order (depth first, an object's own graphics before its children's), found by going through
-// the canvas's hit order and passing over the subtrees of inactive objects.
-Graphic* TopmostIn(const Canvas& canvas, Vec2 p) {
+// the canvas's hit order and passing over the subtrees of inactive objects. `path` holds the
+// objects from the canvas down to the current entry.
+Graphic* TopmostIn(const Canvas& canvas, Vec2 p, std::vector<Level>& path) {
     const std::vector<Canvas::Held>& held = canvas.HitOrder();
+    path.clear();
     for (size_t i = 0; i < held.size();) {
+        while (!path.empty() && i >= path.back().end)
+            path.pop_back();
         const Canvas::Held& h = held[i];
         if (!h.graphic) {
-            i = h.object->activeInHierarchy() ? i + 1 : h.end;
+            if (h.object->activeInHierarchy()) {
+                path.push_back({h.object, h.end, false, {}});
+                ++i;
+            } else {
+                i = h.end;
+            }
             continue;
         }
         ++i;
         Graphic* g = h.graphic;
         if (g->destroyQueued() || !g->raycastTarget || !g->enabled()) continue;
+        // The graphic's own entries follow its children's subtrees: its object is the path's last.
         const RectTransform* rt = g->rectTransform();
-        if (rt && rt->ScreenRect().Contains(p)) return g;
+        if (rt && Placed(path, path.size() - 1, canvas, *rt).Screen().Contains(p)) return g;
     }
     return nullptr;
 }
@@ -64,7 +95,7 @@ Graphic* EventSystem::Raycast(Vec2 p) {
         const Canvas& c = *all[next];
         // A graphic belongs to the first canvas on the nearest object that has one.
         if (c.object().GetComponent<Canvas>() == &c)
-            if (Graphic* g = TopmostIn(c, p)) return g;
+            if (Graphic* g = TopmostIn(c, p, ui->events().path_)) return g;
         previous = next;
     }
 }
