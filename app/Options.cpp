@@ -12,6 +12,7 @@ namespace {
 constexpr long kMaxFrames = 1000000000;
 constexpr long kMaxSeed = 4294967295;
 constexpr long kMaxMatches = 1000000;
+constexpr long kMinSide = 64, kMaxSide = 8192;
 
 struct Option {
     const char* name;
@@ -30,6 +31,22 @@ bool Number(const std::string& option, const std::string& text, long lo, long hi
                 std::to_string(hi);
         return false;
     }
+    return true;
+}
+
+// "WxH", each side a whole number from kMinSide to kMaxSide.
+bool Size(const std::string& option, const std::string& text, int& width, int& height, std::string& error) {
+    const auto x = text.find('x');
+    long w = 0, h = 0;
+    std::string ignored;
+    if (x == std::string::npos || !Number(option, text.substr(0, x), kMinSide, kMaxSide, w, ignored) ||
+        !Number(option, text.substr(x + 1), kMinSide, kMaxSide, h, ignored)) {
+        error = option + ": \"" + text + "\" is not a size WxH with each side from " +
+                std::to_string(kMinSide) + " to " + std::to_string(kMaxSide) + " pixels";
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
     return true;
 }
 
@@ -79,6 +96,10 @@ const std::vector<Option>& Table() {
         {"--screenshot", "FILE", "render the scene offscreen and write the last frame as a PNG",
          [](Options& o, const std::string& v, std::string& e) {
              return Text("--screenshot", v, "a file name", o.screenshot, e);
+         }},
+        {"--size", "WxH", "the window's or the screenshot's size in pixels (default 1280x720)",
+         [](Options& o, const std::string& v, std::string& e) {
+             return Size("--size", v, o.width, o.height, e);
          }},
         {"--bot", nullptr, "the bots go through the screens and play (window, screenshot)",
          [](Options& o, const std::string&, std::string&) { return o.bot = true; }},

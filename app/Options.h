@@ -16,6 +16,8 @@ struct Options {
     bool help = false;
     bool bot = false;       // --bot: the bots go through the screens and play (window, screenshot)
     bool debugDraw = false; // --debug-draw: show the debug shapes from the start (F3 toggles them)
+    int width = 1280;       // --size WxH: the window's or the screenshot's size in pixels
+    int height = 720;
 };
 
 /// Parses argv; on a bad command line returns nullopt and sets `error`.

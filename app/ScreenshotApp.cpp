@@ -10,6 +10,8 @@
 int RunScreenshotApp(const Options& options) {
     engine::AppOptions app;
     app.dataDir = options.dataDir;
+    app.width = options.width;
+    app.height = options.height;
     app.screenshotPath = options.screenshot;
     app.frames = options.frames > 0 ? static_cast<int>(options.frames) : 60;
     const std::string scene = options.scene.empty() ? "Spine" : options.scene;

@@ -21,6 +21,8 @@ std::string FirstScene(const Options& o) {
 int RunWindowedApp(const Options& options) {
     engine::AppOptions app;
     app.dataDir = options.dataDir;
+    app.width = options.width;
+    app.height = options.height;
     const std::string scene = FirstScene(options);
     // A match scene named on the command line stays the arena of every round.
     if (scene.rfind("Game_", 0) == 0) UI::pinnedScene = scene;

@@ -9,10 +9,16 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-void Transform::MarkDirty() {
-    ++localVersion_;
-    ++changes_;
-    if (watched_) ++watchedChanges_;
+void Transform::LogWatched() {
+    // A fixed window: the older half goes when it is full, so logging allocates only once.
+    constexpr size_t kKept = 16384;
+    if (watchLog_.capacity() < kKept) watchLog_.reserve(kKept);
+    if (watchLog_.size() == kKept) {
+        watchLog_.erase(watchLog_.begin(), watchLog_.begin() + kKept / 2);
+        watchLogBase_ += kKept / 2;
+    }
+    loggedEpoch_ = watchEpoch_;
+    watchLog_.emplace_back(this);
 }
 
 void Transform::Recompute() const {

@@ -2,6 +2,7 @@
 // The pose of an Object: local position, rotation and scale relative to the parent, with cached
 // world values recomputed on demand after a change anywhere above (see Refresh).
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
@@ -76,12 +77,30 @@ public:
     bool watched() const { return watched_; }
     /// Changes of watched transforms so far, in every World.
     static uint64_t watchedChanges() { return watchedChanges_; }
+
+    /// The log of watched transforms that changed, in every World: entry `seq` names a watched
+    /// transform that changed at some point after the watch epoch in which it was last logged began,
+    /// so a reader that starts a new epoch (NewWatchEpoch) when it takes its place finds every change
+    /// made after that in an entry past it. Entries of destroyed transforms read null. Older entries
+    /// are forgotten: a reader that fell further behind than watchLogStart() looks at everything.
+    static uint64_t watchLogStart() { return watchLogBase_; }
+    static uint64_t watchLogEnd() { return watchLogBase_ + watchLog_.size(); }
+    static Transform* watchLogEntry(uint64_t seq) { return watchLog_[size_t(seq - watchLogBase_)].get(); }
+    static void NewWatchEpoch() { ++watchEpoch_; }
     /// A Transform lives and dies with its Object (so Ref<Transform> works).
     const Lifetime& lifetime() const;
 
 private:
     friend class Object;
-    void MarkDirty();
+    void MarkDirty() {
+        ++localVersion_;
+        ++changes_;
+        if (watched_) {
+            ++watchedChanges_;
+            if (loggedEpoch_ != watchEpoch_) LogWatched();
+        }
+    }
+    void LogWatched();
     // Brings the world values up to date: nothing to do (inline) while no transform at all changed
     // since they were; otherwise a walk up comparing versions.
     void Refresh() const {
@@ -105,7 +124,11 @@ private:
     mutable Vec3 worldPosition_{0};
     mutable Vec3 worldScale_{1};
     mutable uint64_t freshAt_ = ~0ull; // changes_ when the world values were last known current
+    uint64_t loggedEpoch_ = 0;         // watchEpoch_ when last put in the watch log
     inline static uint64_t watchedChanges_ = 0;
+    inline static uint64_t watchEpoch_ = 1;
+    inline static uint64_t watchLogBase_ = 0; // seq of watchLog_[0]
+    inline static std::vector<Ref<Transform>> watchLog_;
     inline static uint64_t changes_ = 0; // every change of every transform, in every World
 };
 

@@ -69,6 +69,7 @@ private:
     int linkCount_ = 0;
     Link* links() { return linkCount_ <= kInlineLinks ? inlineLinks_ : heapLinks_.data(); }
     int index_ = -1;
+    uint64_t pushMark_ = 0;     // the push that last flagged it (see PhysicsSystem::PushTransforms)
     bool listedStatic_ = false; // in the system's list of static colliders
 };
 

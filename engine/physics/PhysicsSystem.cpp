@@ -545,18 +545,18 @@ void PhysicsSystem::RebuildActive() {
         WatchUp(c->object());
 }
 
-void PhysicsSystem::SyncCollider(Collider& c) {
+bool PhysicsSystem::SyncCollider(Collider& c) {
     RigidBody* owner = c.attached_;
     const Transform& t = c.object().transform();
     if (!owner || &owner->object() == &c.object()) {
         // Static, or on its body's object: only its own transform can move it.
-        if (t.version() == c.seenVersion_) return;
+        if (t.version() == c.seenVersion_) return false;
         c.seenVersion_ = t.version();
     } else {
         // On a child of its body's object: it moves relative to the body only if an object between
         // them moved, or the body's scale changed. Either changes its transform's version (they are
         // all above it), so an unchanged version needs no look at the links.
-        if (t.version() == c.seenVersion_) return;
+        if (t.version() == c.seenVersion_) return false;
         c.seenVersion_ = t.version();
         bool moved = false;
         Collider::Link* links = c.links();
@@ -575,50 +575,148 @@ void PhysicsSystem::SyncCollider(Collider& c) {
                 links[i].scale = links[i].transform->localScale();
                 moved = true;
             }
-        if (!moved) return;
+        if (!moved) return false;
     }
     Vec3 scale = t.lossyScale();
+    bool changed = false;
     if (!SameVec(scale, c.seenScale_)) {
         c.seenScale_ = scale;
         world_.SetShapeGeometry(c.shape_, GeometryOf(c));
+        changed = true;
     } else if (owner && &owner->object() == &c.object()) {
-        return; // same object as its body: only the scale changes its shape
+        return false; // same object as its body: only the scale changes its shape
     }
     Pose pose = ShapePoseOf(c, owner);
     const Pose& old = world_.ShapePose(c.shape_);
-    if (glm::length(old.position - pose.position) > 1e-6f || math::Angle(old.rotation, pose.rotation) > 1e-3f)
+    if (glm::length(old.position - pose.position) > 1e-6f ||
+        math::Angle(old.rotation, pose.rotation) > 1e-3f) {
         world_.SetShapePose(c.shape_, pose);
+        changed = true;
+    }
+    return changed;
 }
 
-void PhysicsSystem::PushTransforms() {
+int PhysicsSystem::PushBody(RigidBody& b, bool checkLayers) {
+    const Transform& t = b.object().transform();
+    const uint64_t version = t.version();
+    const bool moved = version != b.seenVersion_;
+    int pushed = 0;
+    if (moved) {
+        world_.SetBodyPose(b.body_, WorldPose(t));
+        b.seenVersion_ = version;
+        ++pushed;
+    }
+    // Colliders on the body's own object change only with its transform (its scale): when that
+    // held still, they have nothing to push.
+    if (!moved && !b.collidersBelow_ && !checkLayers) return pushed;
+    for (auto* c : b.colliders_)
+        if (c->shape_) pushed += PushStatic(*c, checkLayers);
+    return pushed;
+}
+
+int PhysicsSystem::PushStatic(Collider& c, bool checkLayers) {
+    int pushed = 0;
+    if (checkLayers && c.object().layer != c.seenLayer_) {
+        c.seenLayer_ = c.object().layer;
+        world_.SetShapeLayer(c.shape_, c.seenLayer_);
+        ++pushed;
+    }
+    return pushed + (SyncCollider(c) ? 1 : 0);
+}
+
+void PhysicsSystem::FlagBelow(Object& o) {
+    // Every body in the world and every collider the push looks at is watched, and so is each of
+    // their ancestors: an unwatched child has none of them at or below it.
+    auto flag = [this](RigidBody& b) {
+        if (b.listedActive_ && b.pushMark_ != pushMark_) {
+            b.pushMark_ = pushMark_;
+            pushBodies_.push_back(&b);
+        }
+    };
+    o.ForEachComponentOfType<RigidBody>([&](RigidBody& b) {
+        if (b.system_ == this) flag(b);
+    });
+    o.ForEachComponentOfType<Collider>([&](Collider& c) {
+        if (c.system_ != this || !c.shape_) return;
+        if (RigidBody* owner = c.attached_)
+            flag(*owner);
+        else if (c.listedStatic_ && c.pushMark_ != pushMark_) {
+            c.pushMark_ = pushMark_;
+            pushStatics_.push_back(&c);
+        }
+    });
+    for (auto& ch : o.children())
+        if (ch->transform().watched()) FlagBelow(*ch);
+}
+
+bool PhysicsSystem::FlagChangedSinceLastPush() {
+    // A body's pose, or a collider's, can have changed since the last push only if a watched
+    // transform at or above it changed; each such change is in the watch log past where the last
+    // push left it. False when the log no longer reaches back that far, or when it holds so much
+    // that a walk over everything is cheaper.
+    if (pushedLogEnd_ < Transform::watchLogStart()) return false;
+    // A logged change costs about what eight bodies cost a walk over everything (its subtree is
+    // walked, and the flagged ones sorted): with few bodies, or many changes, that walk is cheaper.
+    const uint64_t end = Transform::watchLogEnd();
+    if ((end - pushedLogEnd_) * 8 > activeBodies_.size()) return false;
+    pushChanged_.clear();
+    for (uint64_t s = pushedLogEnd_; s < end; ++s)
+        if (Transform* t = Transform::watchLogEntry(s)) pushChanged_.push_back(t);
+    std::sort(pushChanged_.begin(), pushChanged_.end());
+    pushChanged_.erase(std::unique(pushChanged_.begin(), pushChanged_.end()), pushChanged_.end());
+    ++pushMark_;
+    pushBodies_.clear();
+    pushStatics_.clear();
+    for (Transform* t : pushChanged_) {
+        // A change above it covers this one.
+        bool covered = false;
+        for (Transform* p = t->parent(); p && !covered; p = p->parent())
+            covered = std::binary_search(pushChanged_.begin(), pushChanged_.end(), p);
+        if (!covered) FlagBelow(t->object());
+    }
+    // In the lists' order, as a walk over everything would push them.
+    auto byIndex = [](const auto* a, const auto* b) { return a->index_ < b->index_; };
+    std::sort(pushBodies_.begin(), pushBodies_.end(), byIndex);
+    std::sort(pushStatics_.begin(), pushStatics_.end(), byIndex);
+    return true;
+}
+
+void PhysicsSystem::PushDone() {
+    pushedOnce_ = true;
+    pushedLogEnd_ = Transform::watchLogEnd();
+    pushedHierarchy_ = Object::hierarchyChanges();
+    Transform::NewWatchEpoch(); // later changes are logged again, past pushedLogEnd_
+}
+
+void PhysicsSystem::PushTransforms(bool fullWalk) {
     // A collider's layer can differ from the one last given to its shape only after a layer
     // changed somewhere, or when it has just entered the lists (it was not looked at meanwhile).
     const bool checkLayers = activeDirty_ || ObjectLayer::changes() != syncedLayers_;
     if (activeDirty_) UpdateActive();
-    auto syncCollider = [this, checkLayers](Collider& c) {
-        if (checkLayers && c.object().layer != c.seenLayer_) {
-            c.seenLayer_ = c.object().layer;
-            world_.SetShapeLayer(c.shape_, c.seenLayer_);
-        }
-        SyncCollider(c);
-    };
-    // Each body, then its colliders (their checks read the same objects), then static colliders.
-    for (auto* b : activeBodies_) {
-        const Transform& t = b->object().transform();
-        const uint64_t version = t.version();
-        const bool moved = version != b->seenVersion_;
-        if (moved) {
-            world_.SetBodyPose(b->body_, WorldPose(t));
-            b->seenVersion_ = version;
-        }
-        // Colliders on the body's own object change only with its transform (its scale): when that
-        // held still, they have nothing to push.
-        if (!moved && !b->collidersBelow_ && !checkLayers) continue;
-        for (auto* c : b->colliders_)
-            if (c->shape_) syncCollider(*c);
+    // Only what changed, when nothing else can have: no new lists, layers, shapes or parents.
+    if (!fullWalk && !checkLayers && pushedOnce_ && pushedHierarchy_ == Object::hierarchyChanges() &&
+        FlagChangedSinceLastPush()) {
+        for (auto* b : pushBodies_)
+            PushBody(*b, false);
+        for (auto* c : pushStatics_)
+            PushStatic(*c, false);
+        PushDone();
+        if (!checkPushes) return;
+        // A walk over everything after it must find nothing left to push.
+        int left = 0;
+        for (auto* b : activeBodies_)
+            left += PushBody(*b, false);
+        for (auto* c : staticColliders_)
+            left += PushStatic(*c, false);
+        if (left > 0) pushErrors_ += std::to_string(left) + " pushes missed; ";
+        return;
     }
+    // Each body, then its colliders (their checks read the same objects), then static colliders.
+    for (auto* b : activeBodies_)
+        PushBody(*b, checkLayers);
     for (auto* c : staticColliders_)
-        syncCollider(*c);
+        PushStatic(*c, checkLayers);
+    PushDone();
 }
 
 void PhysicsSystem::CreateJoints() {
@@ -650,8 +748,9 @@ void PhysicsSystem::Sync() {
         world_.SetGravity(Physics::gravity());
         world_.SetCollisionMatrix(Physics::collisionMatrix());
     }
+    const bool reshaped = structureDirty_;
     if (structureDirty_) Resolve();
-    PushTransforms();
+    PushTransforms(reshaped);
     syncedChanges_ = Transform::watchedChanges();
     syncedLayers_ = ObjectLayer::changes();
     if (jointsPending_) CreateJoints();
@@ -701,6 +800,7 @@ std::string PhysicsSystem::CheckBookkeeping() const {
     if (Object::hierarchyChanges() == resolvedHierarchy_)
         for (auto* c : colliders_)
             if (!c->shape_ || c->attached_ != OwnerOf(*c)) note("collider on the wrong body", c->object());
+    out += pushErrors_;
     return out;
 }
 
@@ -723,9 +823,15 @@ void PhysicsSystem::WriteBack() {
     std::vector<WriteItem>& items = writeScratch_;
     items.clear();
     int deepest = 0;
+    const uint64_t hierarchy = Object::hierarchyChanges();
     for (auto* b : moved) {
         auto* rb = static_cast<RigidBody*>(world_.BodyUser(b));
-        const int depth = Depth(rb->object());
+        // An object's depth changes only with a re-parenting somewhere (a new object is a new body).
+        if (rb->depthAt_ != hierarchy) {
+            rb->depth_ = Depth(rb->object());
+            rb->depthAt_ = hierarchy;
+        }
+        const int depth = rb->depth_;
         deepest = std::max(deepest, depth);
         items.push_back({depth, rb});
     }
@@ -761,6 +867,10 @@ void PhysicsSystem::WriteBack() {
     for (RigidBody* b : nestedActive_)
         if (b->writtenStep_ != steps_ && b->object().transform().version() != b->seenVersion_) return;
     syncedChanges_ = Transform::watchedChanges();
+    // The writes logged since the last push are these, and in step already.
+    if (pushedOnce_ && pushedLogEnd_ >= Transform::watchLogStart() &&
+        pushedHierarchy_ == Object::hierarchyChanges())
+        PushDone();
 }
 
 void PhysicsSystem::Deliver() {

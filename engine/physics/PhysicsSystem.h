@@ -54,6 +54,9 @@ public:
     /// object and every collider's body with what a walk over everything gives. Empty when they
     /// agree, else what differs (for tests).
     std::string CheckBookkeeping() const;
+    /// Tests: after each push that looked only at what changed, a walk over everything checks that
+    /// nothing was left to push (CheckBookkeeping reports what was).
+    inline static bool checkPushes = false;
 
     // Used by the components.
     void Add(RigidBody& body);
@@ -74,7 +77,12 @@ private:
     static void RemoveFrom(std::vector<T*>& list, T& item);
     void Resolve();
     void Place(Collider& c);
-    void PushTransforms();
+    void PushTransforms(bool fullWalk);
+    bool FlagChangedSinceLastPush();
+    void FlagBelow(Object& o);
+    int PushBody(RigidBody& b, bool checkLayers); // what it changed in the world
+    int PushStatic(Collider& c, bool checkLayers);
+    void PushDone();
     void UpdateActive();
     void RebuildActive();
     template <class T>
@@ -90,7 +98,7 @@ private:
     /// calls) when the log no longer holds them all.
     template <class F>
     static bool ForEachReparentingSince(uint64_t seen, F&& f);
-    void SyncCollider(Collider& c);
+    bool SyncCollider(Collider& c); // true when it changed the collider's shape in the world
     void CreateJoints();
     void WriteBack();
     void Deliver();
@@ -156,7 +164,17 @@ private:
     bool jointsPending_ = false;
     uint64_t settingsVersion_ = ~0ull;
     uint64_t syncedChanges_ = ~0ull; // Transform::watchedChanges() at the last push
-    uint64_t syncedLayers_ = ~0ull;  // ObjectLayer::changes() at the last push
+    // Where the last push left Transform's watch log, and the hierarchy it saw: a push looks only at
+    // what sits at or below a transform logged since, unless it must look at everything.
+    uint64_t pushedLogEnd_ = 0;
+    bool pushedOnce_ = false;
+    uint64_t pushedHierarchy_ = ~0ull;
+    uint64_t pushMark_ = 0; // the mark of the current push on the bodies and colliders it flagged
+    std::vector<Transform*> pushChanged_;
+    std::vector<RigidBody*> pushBodies_;
+    std::vector<Collider*> pushStatics_;
+    std::string pushErrors_;        // what checkPushes found (CheckBookkeeping reports it)
+    uint64_t syncedLayers_ = ~0ull; // ObjectLayer::changes() at the last push
     uint64_t steps_ = 0;
 };
 

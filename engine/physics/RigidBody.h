@@ -92,9 +92,12 @@ private:
 
     PhysicsSystem* system_ = nullptr; // set while registered
     PhysicsBody* body_ = nullptr;
-    uint64_t seenVersion_ = ~0ull;     // transform version last pushed or written back
-    uint64_t writtenStep_ = ~0ull;     // the physics step that last wrote its pose back
-    int index_ = -1;                   // slot in the system's list
+    uint64_t seenVersion_ = ~0ull; // transform version last pushed or written back
+    uint64_t writtenStep_ = ~0ull; // the physics step that last wrote its pose back
+    int index_ = -1;               // slot in the system's list
+    uint64_t pushMark_ = 0;        // the push that last flagged it (see PhysicsSystem::PushTransforms)
+    int depth_ = 0;                // ancestors of its object, as of Object::hierarchyChanges() depthAt_
+    uint64_t depthAt_ = ~0ull;
     bool listedActive_ = false;        // in the system's list of bodies in the world
     int nestedSlot_ = -1;              // slot in the system's list of those under another object
     std::vector<Collider*> colliders_; // colliders attached to this body

@@ -125,7 +125,7 @@ def shop(s):
     s.add("StandFloor", parent=stand, position=[0, -0.35, 0], scale=[14, 0.1, 10], components=[{"type": "MeshRenderer", "fields": {"mesh": "Cube", "material": "ShopFloor"}}])
     holder = s.add("ItemHolder", parent=stand, rotation=[0, 180, 0])
 
-    ui = s.add("ShopCanvas", parent=root, components=[{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 10}}])
+    ui = s.add("ShopCanvas", parent=root, components=[{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "matchWidthOrHeight": 1, "sortingOrder": 10}}])
     label(s, "Title", ui, (0.5, 1), (0, -50), (800, 60), "CHOOSE YOUR FIGHTER", 40, GOLD)
     name = label(s, "CharacterName", ui, (0.5, 1), (0, -100), (600, 50), "", 34)
     purse = panel(s, "Purse", ui, (1, 1), (-150, -52), (250, 76), NAVY)
@@ -170,7 +170,7 @@ def shop(s):
 
 
 def matchmaking(s):
-    ui = s.add("MatchmakingCanvas", components=[{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 15}}])
+    ui = s.add("MatchmakingCanvas", components=[{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "matchWidthOrHeight": 1, "sortingOrder": 15}}])
     root = s.add("MatchmakingRoot", parent=ui, components=[stretch(), image("UI/Backdrop", (1, 1, 1, 0.97))])
     label(s, "Title", root, (0.5, 1), (0, -90), (900, 70), "FINDING PLAYERS", 52, GOLD)
     counter_box = panel(s, "CounterBox", root, (0.5, 1), (0, -170), (220, 64), NAVY)
@@ -222,8 +222,9 @@ def score_indicator(s, ui):
 def gameover(s, ui):
     """The game-over panel: the score table, the coins earned, restart and next."""
     root = s.add("GameOver", parent=ui, active=False, components=[stretch()])
-    # Up a little, so that a bottom banner ad leaves the buttons free.
-    box = panel(s, "Table", root, (1, 0.5), (-250, 22), (460, 670), NAVY)
+    # Between the top of the screen and the banner ad along its bottom: the banner is 60 to 70 units
+    # of the 720 tall on phone screens, so the box starts at 72 and ends 12 below the top.
+    box = panel(s, "Table", root, (1, 0.5), (-250, 30), (460, 636), NAVY)
     icon(s, "Trophy", box, (0.5, 1), (-120, -40), 46, "UI/Icon_Trophy", GOLD)
     label(s, "Title", box, (0.5, 1), (20, -40), (260, 50), "RESULTS", 40, GOLD)
     holder = s.add(
@@ -248,8 +249,8 @@ def gameover(s, ui):
     name = label(s, "Name", row, (0, 0.5), (66, 0), (260, 38), "NAME", 24, alignment=3, pivot=(0, 0.5))
     score = label(s, "Score", row, (1, 0.5), (-16, 0), (120, 38), "0", 24, GOLD, alignment=5, pivot=(1, 0.5))
     s.objects[row - 1]["components"].append({"type": "ScoreItem", "fields": {"playerName": name, "playerScore": score, "playerCountry": flag}})
-    label(s, "Earned", box, (0, 0), (30, 140), (200, 40), "EARNED", 30, alignment=3, pivot=(0, 0.5))
-    _, coins = coin_amount(s, "Coins", box, (1, 0), (-30, 140), "0", 40, width=170, pivot=(1, 0.5), color=GOLD)
+    label(s, "Earned", box, (0, 0), (30, 130), (200, 40), "EARNED", 30, alignment=3, pivot=(0, 0.5))
+    _, coins = coin_amount(s, "Coins", box, (1, 0), (-30, 130), "0", 40, width=170, pivot=(1, 0.5), color=GOLD)
     restart = button(s, "RestartButton", box, (0, 0), (80, 56), (100, 80), BLUE, icon_sprite="UI/Icon_Restart", icon_size=52)
     nxt = button(s, "NextButton", box, (1, 0), (-160, 56), (260, 80), GREEN, "NEXT", 40, "UI/Icon_Next", 48)
     return root, holder, row, coins, restart, nxt
@@ -273,11 +274,12 @@ def podium(s):
     for i, (dx, h, mat) in enumerate([(0.0, 0.9, "PodiumGold"), (-1.35, 0.6, "PodiumSilver"), (1.35, 0.35, "PodiumBronze")]):
         block = s.add("Block%d" % (i + 1), parent=root, position=[px + dx, h / 2, pz], scale=[1.25, h, 1.25], components=[{"type": "MeshRenderer", "fields": {"mesh": "Cube", "material": mat}}])
         places.append(s.add("Place%d" % (i + 1), parent=root, position=[px + dx, h, pz], rotation=[0, 180, 0]))
-    ui = s.add("PodiumCanvas", parent=root, components=[{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 5}}])
+    ui = s.add("PodiumCanvas", parent=root, components=[{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "matchWidthOrHeight": 1, "sortingOrder": 5}}])
     # Over the three places as the podium camera shows them.
     captions = []
-    for i, (x, y) in enumerate([(-262, 322), (-440, 252), (-72, 210)]):
-        captions.append(label(s, "Caption%d" % (i + 1), ui, (0.5, 0.5), (x, y), (240, 90), "", 30 if i else 34, GOLD if i == 0 else WHITE))
+    # Each box holds its two lines (place, name) and stays inside the 720 units of the screen's height.
+    for i, (x, y) in enumerate([(-262, 314), (-440, 252), (-72, 210)]):
+        captions.append(label(s, "Caption%d" % (i + 1), ui, (0.5, 0.5), (x, y), (240, 80), "", 30 if i else 34, GOLD if i == 0 else WHITE))
     s.add(
         "ResultManager",
         components=[
@@ -351,7 +353,7 @@ def start(scene_cls):
         ],
     )
     s.add("Main Camera", tag="MainCamera", position=[0, 1, -10], components=[{"type": "Camera", "fields": {"backgroundColor": [0.16, 0.14, 0.36, 1]}}])
-    ui = s.add("Canvas", components=[{"type": "Canvas", "fields": {"referenceResolution": [1280, 720]}}])
+    ui = s.add("Canvas", components=[{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "matchWidthOrHeight": 1}}])
     s.add("Background", parent=ui, components=[stretch(), image("UI/Backdrop", WHITE, raycast=False)])
     label(s, "Title", ui, (0.5, 1), (0, -90), (900, 120), "BRAWL", 110, GOLD)
     label(s, "Subtitle", ui, (0.5, 1), (0, -170), (900, 40), "Knock them off. Be the last one standing.", 28)

@@ -157,7 +157,7 @@ def text(value, size, color=(1, 1, 1, 1), alignment=4, outline=True):
 def hud(scene):
     """The match HUD on a screen canvas: the kill counter, the joystick and the action button, and
     the victory and defeat banners. Returns the ids the match systems point at."""
-    ui = scene.add("UI", components=[{"type": "Canvas", "fields": {"referenceResolution": [1280, 720]}}])
+    ui = scene.add("UI", components=[{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "matchWidthOrHeight": 1}}])
     # The in-match controls, shown by the HUD only while the match runs.
     controls = scene.add("Controls", parent=ui, components=[STRETCH])
     counter_box = scene.add(

@@ -23,8 +23,14 @@ namespace {
 
 class BookkeepingTest : public testing_support::WorldTest {
 protected:
-    void SetUp() override { Physics::ResetSettings(); }
-    void TearDown() override { Physics::ResetSettings(); }
+    void SetUp() override {
+        Physics::ResetSettings();
+        PhysicsSystem::checkPushes = true; // every push that skips the unchanged is checked by a full one
+    }
+    void TearDown() override {
+        PhysicsSystem::checkPushes = false;
+        Physics::ResetSettings();
+    }
 
     std::vector<Ref<Object>> objects;
 
@@ -189,3 +195,68 @@ TEST_F(BookkeepingTest, KeptListsAndWatchFlagsFollowEveryChange) {
 }
 
 } // namespace
+
+// Between changes of the lists, a push looks only at what sits at or below a transform that
+// changed: moves, turns and scalings anywhere (fighters' roots, limbs, plain objects between a
+// body and its collider, holders of static colliders), with steps and queries in between, must
+// leave nothing for a walk over everything to push.
+TEST_F(BookkeepingTest, PushesOfWhatChangedMissNothingThatMoved) {
+    for (int f = 0; f < 3; ++f) {
+        Object* root = Make("Fighter" + std::to_string(f), nullptr, {3.f * f, 0, 0});
+        root->AddComponent<RigidBody>()->SetIsKinematic(true);
+        root->AddComponent<CapsuleCollider>();
+        Object* hips = Limb("Hips" + std::to_string(f), root, {0, 1, 0});
+        hips->GetComponent<RigidBody>()->SetSimulated(f != 0); // one fighter upright: limbs out
+        Object* arm = Limb("Arm" + std::to_string(f), hips, {0.3f, 0, 0});
+        arm->GetComponent<RigidBody>()->SetSimulated(f != 0);
+        Object* wrist = Make("Wrist" + std::to_string(f), arm, {0.2f, 0, 0});
+        Make("Fist" + std::to_string(f), wrist, {0.1f, 0, 0})
+            ->AddComponent<BoxCollider>()
+            ->SetSize(Vec3(0.1f));
+        // A collider below the root's own body, through a plain object.
+        Make("Hand" + std::to_string(f), Make("Elbow" + std::to_string(f), root, {0.4f, 1, 0}), {0.2f, 0, 0})
+            ->AddComponent<SphereCollider>()
+            ->SetRadius(0.1f);
+    }
+    Object* holder = Make("Holder", nullptr, {0, 0, 5});
+    Object* shelf = Make("Shelf", holder, {0, 1, 0});
+    for (int i = 0; i < 3; ++i)
+        Make("Wall" + std::to_string(i), shelf, {float(i), 0, 0})->AddComponent<BoxCollider>();
+    Make("Loose", nullptr, {0, 0, -5});
+    // Bodies enough that a push of a few changes looks only at them (each crate may move too).
+    for (int i = 0; i < 64; ++i) {
+        Object* crate = Make("Crate" + std::to_string(i), nullptr, {float(i % 8), 3.f, float(i / 8)});
+        crate->AddComponent<RigidBody>()->SetIsKinematic(true);
+        crate->AddComponent<BoxCollider>()->SetSize(Vec3(0.3f));
+    }
+    Step();
+    ASSERT_EQ(PhysicsSystem::Get().CheckBookkeeping(), "");
+
+    std::mt19937 rng(5);
+    auto pick = [&](size_t n) { return size_t(rng() % n); };
+    for (int i = 0; i < 1500; ++i) {
+        // One to three changes, then a query (and sometimes a step) brings the world up to date.
+        for (size_t n = 1 + pick(3); n > 0; --n) {
+            Object* o = objects[pick(objects.size())].get();
+            if (!o) continue;
+            Transform& t = o->transform();
+            switch (pick(4)) {
+            case 0:
+                t.SetLocalPosition(t.localPosition() + Vec3(0.05f * float(pick(3)) - 0.05f, 0.02f, 0.f));
+                break;
+            case 1:
+                t.SetLocalRotation(t.localRotation() * math::Euler(Vec3(0.f, 7.f * float(pick(3)), 3.f)));
+                break;
+            case 2:
+                t.SetLocalScale(Vec3(1.f + 0.1f * float(pick(3))));
+                break;
+            default:
+                t.SetPosition(t.position() + Vec3(0.f, 0.f, 0.03f));
+                break;
+            }
+        }
+        if (pick(3) == 0) Step(1, 0.02f);
+        Physics::OverlapSphere({0, 0, 0}, 0.1f);
+        ASSERT_EQ(PhysicsSystem::Get().CheckBookkeeping(), "") << "round " << i;
+    }
+}

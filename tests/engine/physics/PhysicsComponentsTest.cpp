@@ -176,6 +176,19 @@ TEST_F(PhysicsComponentsTest, DynamicChildOfAnAnimatedParentWritesItsWorldPoseBa
     EXPECT_NEAR(limb->transform().position().y, 0.5f, 0.02f);
 }
 
+// The write-back goes parents first: a falling body put under another falling body (made after
+// it) must not be moved again by its new parent's write.
+TEST_F(PhysicsComponentsTest, ABodyPutUnderAnotherFallingBodyIsWrittenBackAfterIt) {
+    Object* child = Box("child", {0, 8, 0});
+    Object* parent = Box("parent", {3, 8, 0});
+    Run(0.2f); // both written back as roots first
+    child->SetParent(parent, true);
+    for (int i = 0; i < 10; ++i) {
+        Step(1, 0.02f);
+        ASSERT_NEAR(child->transform().position().y, parent->transform().position().y, 1e-4f) << "step " << i;
+    }
+}
+
 TEST_F(PhysicsComponentsTest, DisabledCollidersAndInactiveObjectsAreOutOfTheWorld) {
     Object* wall = Object::Create("Wall");
     wall->transform().SetPosition({0, 1, 3});
