@@ -163,6 +163,19 @@ Collider* Physics::RaycastCollider(const Vec3& origin, const Vec3& direction, fl
     return s ? sys.ColliderOf(s) : nullptr;
 }
 
+void Physics::RaycastColliders(std::span<const Vec3> origins, const Vec3& direction, float maxDistance,
+                               std::span<Collider*> out, LayerMask layerMask) {
+    PhysicsSystem& sys = PhysicsSystem::Get();
+    sys.SyncForQuery(); // the rays change nothing that a push would carry: once for all
+    const bool triggers = queriesHitTriggers();
+    for (size_t i = 0; i < out.size(); ++i) {
+        PhysicsShape* s = i < origins.size() ? sys.world().RaycastShape(origins[i], direction, maxDistance,
+                                                                        layerMask, triggers)
+                                             : nullptr;
+        out[i] = s ? sys.ColliderOf(s) : nullptr;
+    }
+}
+
 std::optional<RaycastHit> Physics::RaycastIf(const Vec3& origin, const Vec3& direction, float maxDistance,
                                              LayerMask layerMask,
                                              const std::function<bool(const Collider&)>& keep) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -59,6 +60,10 @@ public:
     /// The collider of Raycast's nearest hit, or null: for probes that ask only what lies there.
     static Collider* RaycastCollider(const Vec3& origin, const Vec3& direction, float maxDistance,
                                      LayerMask layerMask = DefaultRaycastLayers);
+    /// RaycastCollider from each of `origins` (same direction and length) into `out`, one per
+    /// origin: for a fan of probes made together, the world brought up to date once.
+    static void RaycastColliders(std::span<const Vec3> origins, const Vec3& direction, float maxDistance,
+                                 std::span<Collider*> out, LayerMask layerMask = DefaultRaycastLayers);
     /// Raycast's nearest hit if `keep` holds for its collider, else nothing: for probes that only ask
     /// whether the nearest collider is of some kind. When no collider the ray could reach is kept,
     /// no collider is tested at all. `keep` is called during the query and must not query itself.

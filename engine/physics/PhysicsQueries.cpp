@@ -2,6 +2,8 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -524,6 +526,158 @@ void PhysicsWorld::Impl::Overlap(btConvexShape& shape, const btTransform& pose, 
     std::sort(out.begin(), out.end(), ById);
 }
 
+// ---- rays ----------------------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::ListLayers(btCollisionObject& obj, bool entered) {
+    const LayerMask group = LayerMask(obj.getBroadphaseHandle()->m_collisionFilterGroup);
+    const bool isStatic = obj.getUserIndex() == kStaticTag;
+    for (LayerMask m = group; m; m &= m - 1) {
+        const int layer = std::countr_zero(m);
+        if (!isStatic) {
+            bodiesOnLayer[layer] += entered ? 1 : -1;
+            continue;
+        }
+        std::vector<PhysicsShape*>& list = staticsOnLayer[layer];
+        auto* s = static_cast<PhysicsShape*>(obj.getUserPointer());
+        if (entered)
+            list.push_back(s);
+        else
+            list.erase(std::remove(list.begin(), list.end(), s), list.end());
+    }
+}
+
+namespace {
+
+// A ray set up as Bullet's world ray test sets it up (btCollisionWorld::rayTest), for the same
+// bounds test of each object.
+struct WorldRay {
+    btVector3 from, to;
+    btTransform fromT, toT;
+    btVector3 inverse;
+    unsigned int signs[3];
+    btScalar lambdaMax;
+
+    WorldRay(const btVector3& f, const btVector3& t) : from(f), to(t) {
+        fromT.setIdentity();
+        fromT.setOrigin(from);
+        toT.setIdentity();
+        toT.setOrigin(to);
+        btVector3 dir = to - from;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
+            signs[i] = inverse[i] < 0.0;
+        }
+        lambdaMax = dir.dot(to - from);
+    }
+
+    // The box around the ray, which holds every object the ray test visits.
+    void Box(btVector3& lo, btVector3& hi) const {
+        lo = from;
+        hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+    }
+
+    // Whether Bullet's ray test visits the object: its broadphase leaf passes the test each tree
+    // node makes (a node's bounds hold its leaves', so a leaf that passes is never cut off above).
+    bool Reaches(const btCollisionObject& obj) const {
+        const btDbvtVolume& v = static_cast<const btDbvtProxy*>(obj.getBroadphaseHandle())->leaf->volume;
+        const btVector3 zero(0, 0, 0); // the ray test's box, a point
+        const btVector3 bounds[2] = {v.Mins() - zero, v.Maxs() - zero};
+        btScalar tmin = 1.f;
+        return btRayAabb2(from, inverse, signs, bounds, tmin, 0.f, lambdaMax);
+    }
+};
+
+// Rays on layers that hold no body and few static shapes (the floors and kill zones below a
+// fighter) skip the broadphase: those statics are all that Bullet's ray test could report, and
+// they are read from the world's list by layer.
+constexpr int kFewStatics = 16;
+
+struct StaticRay {
+    std::array<btCollisionObject*, kFewStatics> reached; // what the ray test visits and may report
+    int count = 0;
+    btCollisionObject* soleInBox = nullptr; // the one that may report in the box around the ray
+    bool manyInBox = false;
+};
+
+// The statics a ray on `mask` meets, or false when the mask's layers hold a body or too many
+// statics for this (then Bullet's broadphase is asked). With `box`, also those that may report in
+// the box around the ray. Off with the query shortcuts.
+bool StaticsOnRay(const PhysicsWorld::Impl& w, const WorldRay& ray, LayerMask mask, bool triggers,
+                  StaticRay& out, bool box = false) {
+    if (!queryShortcuts) return false;
+    size_t listed = 0;
+    for (LayerMask m = mask; m; m &= m - 1) {
+        const int layer = std::countr_zero(m);
+        listed += w.staticsOnLayer[layer].size();
+        if (w.bodiesOnLayer[layer] > 0 || listed > kFewStatics) return false;
+    }
+    btDbvtVolume bounds;
+    if (box) {
+        btVector3 lo, hi;
+        ray.Box(lo, hi);
+        bounds = btDbvtVolume::FromMM(lo, hi);
+    }
+    for (LayerMask m = mask; m; m &= m - 1)
+        for (PhysicsShape* s : w.staticsOnLayer[std::countr_zero(m)]) {
+            // Listed by the layer Bullet holds for it, one of the mask's: for a static shape that
+            // is all CanReport asks besides Accept.
+            if (!PhysicsWorld::Impl::Accept(s, mask, triggers)) continue;
+            btCollisionObject* obj = s->object.get();
+            if (box && Intersect(static_cast<const btDbvtProxy*>(obj->getBroadphaseHandle())->leaf->volume,
+                                 bounds)) {
+                out.manyInBox = out.soleInBox != nullptr;
+                out.soleInBox = obj;
+            }
+            if (ray.Reaches(*obj)) out.reached[out.count++] = obj;
+        }
+    return true;
+}
+
+struct Nearest {
+    PhysicsShape* shape = nullptr;
+    btScalar fraction = 1;
+    btVector3 normal{0, 0, 0};
+};
+
+// Bullet's nearest hit among the objects that its ray test visits. Each object's hit depends on
+// that object alone (Bullet only drops the hits that are not nearer than the best so far), so
+// the nearest is the same in whatever order they are tested, unless two objects hit at the same
+// fraction, where Bullet's visiting order decides: false then.
+bool NearestOf(const PhysicsWorld::Impl& w, const WorldRay& ray, const StaticRay& objects, LayerMask mask,
+               bool triggers, Nearest& out) {
+    bool tie = false;
+    for (int i = 0; i < objects.count; ++i) {
+        btCollisionObject* obj = objects.reached[i];
+        RayCallback cb(w, mask, triggers);
+        btCollisionWorld::rayTestSingle(ray.fromT, ray.toT, obj, obj->getCollisionShape(),
+                                        obj->getWorldTransform(), cb);
+        if (!cb.best) continue;
+        if (!out.shape || cb.m_closestHitFraction < out.fraction) {
+            out = {cb.best, cb.m_closestHitFraction, cb.normal};
+            tie = false;
+        } else if (cb.m_closestHitFraction == out.fraction) {
+            tie = true;
+        }
+    }
+    return !tie;
+}
+
+// The nearest hit of the ray, from the statics it meets when StaticsOnRay listed them, else (or
+// on a tie) from Bullet's ray test over the world.
+Nearest NearestHit(PhysicsWorld::Impl& w, const WorldRay& ray, const StaticRay* statics, LayerMask mask,
+                   bool triggers) {
+    Nearest n;
+    if (statics && NearestOf(w, ray, *statics, mask, triggers, n)) return n;
+    RayCallback cb(w, mask, triggers);
+    w.world.rayTest(ray.from, ray.to, cb);
+    return {cb.best, cb.m_closestHitFraction, cb.normal};
+}
+
+} // namespace
+
 std::optional<ShapeHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                               LayerMask mask, bool hitTriggers) {
     float len = glm::length(direction);
@@ -532,12 +686,13 @@ std::optional<ShapeHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& di
     impl_->FreshenAabbs();
     float dist = std::min(maxDistance, kMaxQueryDistance);
     Vec3 dir = direction / len;
-    btVector3 from = to_bt(origin), to = to_bt(origin + dir * dist);
-    RayCallback cb(*impl_, mask, hitTriggers);
-    impl_->world.rayTest(from, to, cb);
-    if (!cb.best) return std::nullopt;
-    float f = cb.m_closestHitFraction;
-    return ShapeHit{cb.best, origin + dir * (dist * f), glm::normalize(from_bt(cb.normal)), dist * f};
+    const WorldRay ray(to_bt(origin), to_bt(origin + dir * dist));
+    StaticRay statics;
+    const bool few = StaticsOnRay(*impl_, ray, mask, hitTriggers, statics);
+    const Nearest n = NearestHit(*impl_, ray, few ? &statics : nullptr, mask, hitTriggers);
+    if (!n.shape) return std::nullopt;
+    float f = n.fraction;
+    return ShapeHit{n.shape, origin + dir * (dist * f), glm::normalize(from_bt(n.normal)), dist * f};
 }
 
 namespace {
@@ -573,10 +728,25 @@ std::optional<ShapeHit> PhysicsWorld::RaycastIf(const Vec3& origin, const Vec3& 
     impl_->FreshenAabbs();
     float dist = std::min(maxDistance, kMaxQueryDistance);
     Vec3 dir = direction / len;
-    const btVector3 from = to_bt(origin), to = to_bt(origin + dir * dist);
-    btVector3 lo = from, hi = from;
-    lo.setMin(to);
-    hi.setMax(to);
+    const WorldRay ray(to_bt(origin), to_bt(origin + dir * dist));
+    const auto kept = [&](const PhysicsShape* s) {
+        return Impl::Accept(s, mask, hitTriggers) && relevant(s);
+    };
+    StaticRay statics;
+    if (StaticsOnRay(*impl_, ray, mask, hitTriggers, statics)) {
+        // The nearest hit is one of the statics that the ray test visits: when none of them
+        // carries a relevant shape, it is not relevant either.
+        bool any = false;
+        for (int i = 0; i < statics.count && !any; ++i)
+            any = AnyShape(statics.reached[i]->getBroadphaseHandle(), kept);
+        if (!any) return std::nullopt;
+        const Nearest n = NearestHit(*impl_, ray, &statics, mask, hitTriggers);
+        if (!n.shape || !relevant(n.shape)) return std::nullopt;
+        const float f = n.fraction;
+        return ShapeHit{n.shape, origin + dir * (dist * f), glm::normalize(from_bt(n.normal)), dist * f};
+    }
+    btVector3 lo, hi;
+    ray.Box(lo, hi);
     RelevanceProbe probe(mask, hitTriggers, relevant);
     impl_->world.getBroadphase()->aabbTest(lo, hi, probe);
     if (!probe.found) return std::nullopt;
@@ -642,19 +812,29 @@ PhysicsShape* PhysicsWorld::RaycastShape(const Vec3& origin, const Vec3& directi
         impl_->Flush();
         impl_->FreshenAabbs();
         const Vec3 dir = direction / len;
-        const btVector3 from = to_bt(origin),
-                        to = to_bt(origin + dir * std::min(maxDistance, kMaxQueryDistance));
-        btVector3 lo = from, hi = from;
-        lo.setMin(to);
-        hi.setMax(to);
+        const WorldRay ray(to_bt(origin), to_bt(origin + dir * std::min(maxDistance, kMaxQueryDistance)));
         // Every object that Bullet's ray test visits lies in the box around the ray.
-        SoleCandidate candidates(mask, hitTriggers);
-        impl_->world.getBroadphase()->aabbTest(lo, hi, candidates);
-        if (!candidates.sole) return nullptr;
-        if (!candidates.many && ClearlyThroughBox(*candidates.sole, from, to)) {
-            PhysicsShape* s = impl_->Resolve(candidates.sole, -1);
+        StaticRay statics;
+        const btCollisionObject* sole = nullptr;
+        bool many = false;
+        const bool few = StaticsOnRay(*impl_, ray, mask, hitTriggers, statics, true);
+        if (few) {
+            sole = statics.soleInBox;
+            many = statics.manyInBox;
+        } else {
+            btVector3 lo, hi;
+            ray.Box(lo, hi);
+            SoleCandidate candidates(mask, hitTriggers);
+            impl_->world.getBroadphase()->aabbTest(lo, hi, candidates);
+            sole = candidates.sole;
+            many = candidates.many;
+        }
+        if (!sole) return nullptr;
+        if (!many && ClearlyThroughBox(*sole, ray.from, ray.to)) {
+            PhysicsShape* s = impl_->Resolve(sole, -1);
             if (Impl::Accept(s, mask, hitTriggers)) return s;
         }
+        if (few) return NearestHit(*impl_, ray, &statics, mask, hitTriggers).shape;
     }
     auto hit = Raycast(origin, direction, maxDistance, mask, hitTriggers);
     return hit ? hit->shape : nullptr;
