@@ -163,6 +163,19 @@ Collider* Physics::RaycastCollider(const Vec3& origin, const Vec3& direction, fl
     return s ? sys.ColliderOf(s) : nullptr;
 }
 
+void Physics::RaycastColliders(std::span<const Vec3> origins, const Vec3& direction, float maxDistance,
+                               std::span<Collider*> out, LayerMask layerMask) {
+    PhysicsSystem& sys = PhysicsSystem::Get();
+    sys.SyncForQuery(); // the rays change nothing that a push would carry: once for all
+    const bool triggers = queriesHitTriggers();
+    for (size_t i = 0; i < out.size(); ++i) {
+        PhysicsShape* s = i < origins.size() ? sys.world().RaycastShape(origins[i], direction, maxDistance,
+                                                                        layerMask, triggers)
+                                             : nullptr;
+        out[i] = s ? sys.ColliderOf(s) : nullptr;
+    }
+}
+
 std::optional<RaycastHit> Physics::RaycastIf(const Vec3& origin, const Vec3& direction, float maxDistance,
                                              LayerMask layerMask,
                                              const std::function<bool(const Collider&)>& keep) {
@@ -176,11 +189,15 @@ std::optional<RaycastHit> Physics::RaycastIf(const Vec3& origin, const Vec3& dir
 
 std::optional<RaycastHit> Physics::SphereCastFirst(const Vec3& origin, float radius, const Vec3& direction,
                                                    float maxDistance, LayerMask layerMask,
-                                                   const std::function<bool(const Collider&)>& keep) {
+                                                   FunctionRef<bool(const Collider&)> keep) {
     PhysicsSystem& sys = PhysicsSystem::Get();
     sys.SyncForQuery();
+    const auto kept = [&sys, keep](const PhysicsShape* s) {
+        const Collider* c = sys.ColliderOf(s);
+        return c && keep(*c);
+    };
     auto hit = sys.world().SphereCastFirst(origin, radius, direction, maxDistance, layerMask,
-                                           queriesHitTriggers(), KeptShapes(sys, keep));
+                                           queriesHitTriggers(), kept);
     if (!hit) return std::nullopt;
     return ToHit(sys, *hit);
 }

@@ -7,6 +7,7 @@
 //    (0, 0, 0), normal = -direction), then the others by distance, ties by creation order.
 //  - OverlapSphere, OverlapBox: each collider once, in creation order.
 // Whether trigger colliders are seen follows Physics::queriesHitTriggers(), for every query.
+#include "engine/core/FunctionRef.h"
 #include "engine/math/Math.h"
 #include "engine/physics/PhysicsTypes.h"
 
@@ -14,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -58,6 +60,10 @@ public:
     /// The collider of Raycast's nearest hit, or null: for probes that ask only what lies there.
     static Collider* RaycastCollider(const Vec3& origin, const Vec3& direction, float maxDistance,
                                      LayerMask layerMask = DefaultRaycastLayers);
+    /// RaycastCollider from each of `origins` (same direction and length) into `out`, one per
+    /// origin: for a fan of probes made together, the world brought up to date once.
+    static void RaycastColliders(std::span<const Vec3> origins, const Vec3& direction, float maxDistance,
+                                 std::span<Collider*> out, LayerMask layerMask = DefaultRaycastLayers);
     /// Raycast's nearest hit if `keep` holds for its collider, else nothing: for probes that only ask
     /// whether the nearest collider is of some kind. When no collider the ray could reach is kept,
     /// no collider is tested at all. `keep` is called during the query and must not query itself.
@@ -72,7 +78,7 @@ public:
     /// test. `keep` is called during the query and must not query itself.
     static std::optional<RaycastHit> SphereCastFirst(const Vec3& origin, float radius, const Vec3& direction,
                                                      float maxDistance, LayerMask layerMask,
-                                                     const std::function<bool(const Collider&)>& keep);
+                                                     FunctionRef<bool(const Collider&)> keep);
     static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
                                                 LayerMask layerMask = AllLayers);
     static std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents,

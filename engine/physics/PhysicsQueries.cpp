@@ -2,7 +2,12 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -347,12 +352,12 @@ struct SweepScratch {
         initial.reserve(64);
         swept.reserve(64);
         candidates.reserve(64);
-        kept.reserve(64);
+        nodes.reserve(64);
     }
     std::vector<PhysicsShape*> initial;
     std::vector<ShapeHit> swept;
     std::vector<btCollisionObject*> candidates;
-    std::vector<signed char> kept; // per candidate: carries a relevant shape (1), not (0), unasked (-1)
+    std::vector<const btDbvtNode*> nodes; // the broadphase walk's stack
 };
 
 SweepScratch& Scratch() {
@@ -360,19 +365,48 @@ SweepScratch& Scratch() {
     return scratch;
 }
 
-using ShapeFilter = std::function<bool(const PhysicsShape*)>;
+using ShapeFilter = FunctionRef<bool(const PhysicsShape*)>;
 
-struct CandidateCollector : btBroadphaseAabbCallback {
-    LayerMask mask;
-    std::vector<btCollisionObject*>& out;
-    CandidateCollector(LayerMask m, std::vector<btCollisionObject*>& o) : mask(m), out(o) {}
-    // Only the layer test here, on what the traversal has in hand: the shapes are looked at later,
-    // of the candidates that pass the geometric tests.
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (GroupMatches(proxy, mask)) out.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        return true;
+// Bullet's Intersect of two volumes (each bound compared with <=, so a NaN bound meets nothing),
+// without a branch per comparison: "not <=" holds for a NaN as the failed comparison does.
+inline bool Meets(const btDbvtVolume& a, const btDbvtVolume& b) {
+#if defined(__SSE2__)
+    const __m128 apart =
+        _mm_or_ps(_mm_cmpnle_ps(_mm_loadu_ps(a.Mins().m_floats), _mm_loadu_ps(b.Maxs().m_floats)),
+                  _mm_cmpnle_ps(_mm_loadu_ps(b.Mins().m_floats), _mm_loadu_ps(a.Maxs().m_floats)));
+    return (_mm_movemask_ps(apart) & 7) == 0;
+#else
+    return Intersect(a, b);
+#endif
+}
+
+// The objects on a queried layer whose broadphase volumes meet the box lo-hi, appended to `out`:
+// what btDbvtBroadphase::aabbTest hands its callback (both of its trees, the same node test, the
+// same order), walked here on a stack kept between queries and with no virtual call per leaf.
+void CollectCandidates(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi,
+                       LayerMask mask, std::vector<const btDbvtNode*>& stack,
+                       std::vector<btCollisionObject*>& out) {
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    for (const btDbvt& tree : broadphase.m_sets) {
+        if (!tree.m_root) continue;
+        // The stack never holds more than one node per level and one more: depth + 2 <= leaves + 2.
+        if (stack.size() < size_t(tree.m_leaves) + 2) stack.resize(2 * size_t(tree.m_leaves) + 64);
+        const btDbvtNode** top = stack.data();
+        *top++ = tree.m_root;
+        do {
+            const btDbvtNode* n = *--top;
+            if (!Meets(n->volume, box)) continue;
+            if (n->isinternal()) {
+                *top++ = n->childs[0];
+                *top++ = n->childs[1];
+            } else {
+                const auto* proxy = static_cast<const btBroadphaseProxy*>(n->data);
+                if (GroupMatches(proxy, mask))
+                    out.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            }
+        } while (top != stack.data());
     }
-};
+}
 
 // The volume Bullet's broadphase keeps for an object (the world's broadphase is a btDbvtBroadphase).
 const btDbvtVolume& LeafVolume(const btCollisionObject* obj) {
@@ -385,19 +419,45 @@ const btDbvtVolume& LeafVolume(const btCollisionObject* obj) {
 // node holds its leaves, so a leaf that passes is never cut off above it), and gives them the
 // narrow-phase calls Bullet's pass makes.
 // With `relevant`, only objects that carry a relevant shape take part: each object's hits depend on
-// it alone, so the relevant hits are the same, in the same order. Relevance is asked only of the
-// objects that pass the bounds tests, once each. When a relevant shape overlaps the sphere at the
-// origin, it heads the list whatever the sweep finds, so the sweep is skipped and the first such
-// shape (by id) returned; otherwise null.
-PhysicsShape* SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const btTransform& from,
-                             const btTransform& to, bool sweep, LayerMask mask, bool triggers,
-                             SweepScratch& scratch, const ShapeFilter* relevant = nullptr) {
+// it alone, so the relevant hits are the same, in the same order. Relevance is asked of the objects
+// the broadphase pass finds, once each, before any other work: when none is relevant the query
+// ends there. When a relevant shape overlaps the sphere at the origin, it heads the list whatever
+// the sweep finds, so the sweep is skipped and the first such shape (by id) returned; otherwise
+// null.
+PhysicsShape* SweepInOnePass(PhysicsWorld::Impl& w, btScalar radius, const btVector3& a, const btVector3& b,
+                             bool sweep, LayerMask mask, bool triggers, SweepScratch& scratch,
+                             const ShapeFilter* relevant = nullptr) {
     std::vector<PhysicsShape*>& initial = scratch.initial;
     initial.clear();
     w.Flush();
     w.FreshenAabbs();
-    const btVector3 a = from.getOrigin(), b = to.getOrigin();
 
+    // Every leaf either pass reaches lies in the box of both ends (widened a little for rounding).
+    // The sphere's bounds about a point are that point +- its radius (btSphereShape::getAabb).
+    const btVector3 reach(radius, radius, radius);
+    btVector3 lo = a - reach, hi = a + reach;
+    if (sweep) {
+        lo.setMin(b - reach);
+        hi.setMax(b + reach);
+    }
+    const btVector3 pad(btScalar(1e-3), btScalar(1e-3), btScalar(1e-3));
+    std::vector<btCollisionObject*>& candidates = scratch.candidates;
+    candidates.clear();
+    CollectCandidates(w.broadphase, lo - pad, hi + pad, mask, scratch.nodes, candidates);
+    if (relevant) {
+        size_t kept = 0;
+        for (btCollisionObject* obj : candidates)
+            if (AnyShape(obj->getBroadphaseHandle(), [&](const PhysicsShape* s) {
+                    return PhysicsWorld::Impl::Accept(s, mask, triggers) && (*relevant)(s);
+                }))
+                candidates[kept++] = obj;
+        candidates.resize(kept);
+        if (candidates.empty()) return nullptr;
+    }
+
+    // The sphere unturned at both ends (the identity basis is what an identity quaternion gives).
+    const btTransform from(btMatrix3x3::getIdentity(), a), to(btMatrix3x3::getIdentity(), b);
+    btSphereShape sphere(radius);
     // What contactTest tests the leaves against: the sphere's bounds at the origin.
     btVector3 startLo, startHi;
     sphere.getAabb(from, startLo, startHi);
@@ -417,38 +477,13 @@ PhysicsShape* SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const
     }
     const btScalar lambdaMax = rayDir.dot(delta);
 
-    // Every leaf either pass reaches lies in the box of both ends (widened a little for rounding).
-    btVector3 lo = startLo, hi = startHi;
-    if (sweep) {
-        lo.setMin(a + castLo);
-        hi.setMax(a + castHi);
-        lo.setMin(b + castLo);
-        hi.setMax(b + castHi);
-    }
-    const btVector3 pad(btScalar(1e-3), btScalar(1e-3), btScalar(1e-3));
-    std::vector<btCollisionObject*>& candidates = scratch.candidates;
-    candidates.clear();
-    CandidateCollector collect(mask, candidates);
-    w.world.getBroadphase()->aabbTest(lo - pad, hi + pad, collect);
-    std::vector<signed char>& kept = scratch.kept;
-    kept.assign(candidates.size(), -1);
-    auto keep = [&](size_t i) {
-        if (kept[i] < 0)
-            kept[i] = AnyShape(candidates[i]->getBroadphaseHandle(), [&](const PhysicsShape* s) {
-                return PhysicsWorld::Impl::Accept(s, mask, triggers) && (*relevant)(s);
-            });
-        return kept[i] == 1;
-    };
-
     btCollisionObject query;
     query.setCollisionShape(&sphere);
     query.setWorldTransform(from);
     OverlapCallback overlap(w, &query, mask, triggers, initial);
-    for (size_t i = 0; i < candidates.size(); ++i) {
-        btCollisionObject* obj = candidates[i];
+    for (btCollisionObject* obj : candidates) {
         if (!Intersect(LeafVolume(obj), start) || !CanReport(obj->getBroadphaseHandle(), mask, triggers))
             continue;
-        if (relevant && !keep(i)) continue;
         if (overlap.sphere && overlap.DecidedHere(obj)) continue;
         w.world.contactPairTest(&query, obj, overlap);
     }
@@ -459,15 +494,12 @@ PhysicsShape* SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const
     if (!sweep) return nullptr;
 
     SweepCallback cb(w, mask, triggers, initial, scratch.swept);
-    for (size_t i = 0; i < candidates.size(); ++i) {
-        btCollisionObject* obj = candidates[i];
-        if (relevant && kept[i] == 0) continue; // known already to carry nothing relevant
+    for (btCollisionObject* obj : candidates) {
         const btDbvtVolume& leaf = LeafVolume(obj);
         btVector3 bounds[2] = {leaf.Mins() - castHi, leaf.Maxs() - castLo};
         btScalar tmin = 1.f;
         if (!btRayAabb2(a, rayInverse, signs, bounds, tmin, 0.f, lambdaMax)) continue;
         if (!CanReport(obj->getBroadphaseHandle(), mask, triggers, &initial)) continue;
-        if (relevant && !keep(i)) continue;
         if (SweepMisses(obj, a, b, sphere.getRadius())) continue;
         btCollisionWorld::objectQuerySingle(&sphere, from, to, obj, obj->getCollisionShape(),
                                             obj->getWorldTransform(), cb, 0);
@@ -494,6 +526,158 @@ void PhysicsWorld::Impl::Overlap(btConvexShape& shape, const btTransform& pose, 
     std::sort(out.begin(), out.end(), ById);
 }
 
+// ---- rays ----------------------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::ListLayers(btCollisionObject& obj, bool entered) {
+    const LayerMask group = LayerMask(obj.getBroadphaseHandle()->m_collisionFilterGroup);
+    const bool isStatic = obj.getUserIndex() == kStaticTag;
+    for (LayerMask m = group; m; m &= m - 1) {
+        const int layer = std::countr_zero(m);
+        if (!isStatic) {
+            bodiesOnLayer[layer] += entered ? 1 : -1;
+            continue;
+        }
+        std::vector<PhysicsShape*>& list = staticsOnLayer[layer];
+        auto* s = static_cast<PhysicsShape*>(obj.getUserPointer());
+        if (entered)
+            list.push_back(s);
+        else
+            list.erase(std::remove(list.begin(), list.end(), s), list.end());
+    }
+}
+
+namespace {
+
+// A ray set up as Bullet's world ray test sets it up (btCollisionWorld::rayTest), for the same
+// bounds test of each object.
+struct WorldRay {
+    btVector3 from, to;
+    btTransform fromT, toT;
+    btVector3 inverse;
+    unsigned int signs[3];
+    btScalar lambdaMax;
+
+    WorldRay(const btVector3& f, const btVector3& t) : from(f), to(t) {
+        fromT.setIdentity();
+        fromT.setOrigin(from);
+        toT.setIdentity();
+        toT.setOrigin(to);
+        btVector3 dir = to - from;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
+            signs[i] = inverse[i] < 0.0;
+        }
+        lambdaMax = dir.dot(to - from);
+    }
+
+    // The box around the ray, which holds every object the ray test visits.
+    void Box(btVector3& lo, btVector3& hi) const {
+        lo = from;
+        hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+    }
+
+    // Whether Bullet's ray test visits the object: its broadphase leaf passes the test each tree
+    // node makes (a node's bounds hold its leaves', so a leaf that passes is never cut off above).
+    bool Reaches(const btCollisionObject& obj) const {
+        const btDbvtVolume& v = static_cast<const btDbvtProxy*>(obj.getBroadphaseHandle())->leaf->volume;
+        const btVector3 zero(0, 0, 0); // the ray test's box, a point
+        const btVector3 bounds[2] = {v.Mins() - zero, v.Maxs() - zero};
+        btScalar tmin = 1.f;
+        return btRayAabb2(from, inverse, signs, bounds, tmin, 0.f, lambdaMax);
+    }
+};
+
+// Rays on layers that hold no body and few static shapes (the floors and kill zones below a
+// fighter) skip the broadphase: those statics are all that Bullet's ray test could report, and
+// they are read from the world's list by layer.
+constexpr int kFewStatics = 16;
+
+struct StaticRay {
+    std::array<btCollisionObject*, kFewStatics> reached; // what the ray test visits and may report
+    int count = 0;
+    btCollisionObject* soleInBox = nullptr; // the one that may report in the box around the ray
+    bool manyInBox = false;
+};
+
+// The statics a ray on `mask` meets, or false when the mask's layers hold a body or too many
+// statics for this (then Bullet's broadphase is asked). With `box`, also those that may report in
+// the box around the ray. Off with the query shortcuts.
+bool StaticsOnRay(const PhysicsWorld::Impl& w, const WorldRay& ray, LayerMask mask, bool triggers,
+                  StaticRay& out, bool box = false) {
+    if (!queryShortcuts) return false;
+    size_t listed = 0;
+    for (LayerMask m = mask; m; m &= m - 1) {
+        const int layer = std::countr_zero(m);
+        listed += w.staticsOnLayer[layer].size();
+        if (w.bodiesOnLayer[layer] > 0 || listed > kFewStatics) return false;
+    }
+    btDbvtVolume bounds;
+    if (box) {
+        btVector3 lo, hi;
+        ray.Box(lo, hi);
+        bounds = btDbvtVolume::FromMM(lo, hi);
+    }
+    for (LayerMask m = mask; m; m &= m - 1)
+        for (PhysicsShape* s : w.staticsOnLayer[std::countr_zero(m)]) {
+            // Listed by the layer Bullet holds for it, one of the mask's: for a static shape that
+            // is all CanReport asks besides Accept.
+            if (!PhysicsWorld::Impl::Accept(s, mask, triggers)) continue;
+            btCollisionObject* obj = s->object.get();
+            if (box && Intersect(static_cast<const btDbvtProxy*>(obj->getBroadphaseHandle())->leaf->volume,
+                                 bounds)) {
+                out.manyInBox = out.soleInBox != nullptr;
+                out.soleInBox = obj;
+            }
+            if (ray.Reaches(*obj)) out.reached[out.count++] = obj;
+        }
+    return true;
+}
+
+struct Nearest {
+    PhysicsShape* shape = nullptr;
+    btScalar fraction = 1;
+    btVector3 normal{0, 0, 0};
+};
+
+// Bullet's nearest hit among the objects that its ray test visits. Each object's hit depends on
+// that object alone (Bullet only drops the hits that are not nearer than the best so far), so
+// the nearest is the same in whatever order they are tested, unless two objects hit at the same
+// fraction, where Bullet's visiting order decides: false then.
+bool NearestOf(const PhysicsWorld::Impl& w, const WorldRay& ray, const StaticRay& objects, LayerMask mask,
+               bool triggers, Nearest& out) {
+    bool tie = false;
+    for (int i = 0; i < objects.count; ++i) {
+        btCollisionObject* obj = objects.reached[i];
+        RayCallback cb(w, mask, triggers);
+        btCollisionWorld::rayTestSingle(ray.fromT, ray.toT, obj, obj->getCollisionShape(),
+                                        obj->getWorldTransform(), cb);
+        if (!cb.best) continue;
+        if (!out.shape || cb.m_closestHitFraction < out.fraction) {
+            out = {cb.best, cb.m_closestHitFraction, cb.normal};
+            tie = false;
+        } else if (cb.m_closestHitFraction == out.fraction) {
+            tie = true;
+        }
+    }
+    return !tie;
+}
+
+// The nearest hit of the ray, from the statics it meets when StaticsOnRay listed them, else (or
+// on a tie) from Bullet's ray test over the world.
+Nearest NearestHit(PhysicsWorld::Impl& w, const WorldRay& ray, const StaticRay* statics, LayerMask mask,
+                   bool triggers) {
+    Nearest n;
+    if (statics && NearestOf(w, ray, *statics, mask, triggers, n)) return n;
+    RayCallback cb(w, mask, triggers);
+    w.world.rayTest(ray.from, ray.to, cb);
+    return {cb.best, cb.m_closestHitFraction, cb.normal};
+}
+
+} // namespace
+
 std::optional<ShapeHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                               LayerMask mask, bool hitTriggers) {
     float len = glm::length(direction);
@@ -502,12 +686,13 @@ std::optional<ShapeHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& di
     impl_->FreshenAabbs();
     float dist = std::min(maxDistance, kMaxQueryDistance);
     Vec3 dir = direction / len;
-    btVector3 from = to_bt(origin), to = to_bt(origin + dir * dist);
-    RayCallback cb(*impl_, mask, hitTriggers);
-    impl_->world.rayTest(from, to, cb);
-    if (!cb.best) return std::nullopt;
-    float f = cb.m_closestHitFraction;
-    return ShapeHit{cb.best, origin + dir * (dist * f), glm::normalize(from_bt(cb.normal)), dist * f};
+    const WorldRay ray(to_bt(origin), to_bt(origin + dir * dist));
+    StaticRay statics;
+    const bool few = StaticsOnRay(*impl_, ray, mask, hitTriggers, statics);
+    const Nearest n = NearestHit(*impl_, ray, few ? &statics : nullptr, mask, hitTriggers);
+    if (!n.shape) return std::nullopt;
+    float f = n.fraction;
+    return ShapeHit{n.shape, origin + dir * (dist * f), glm::normalize(from_bt(n.normal)), dist * f};
 }
 
 namespace {
@@ -543,10 +728,25 @@ std::optional<ShapeHit> PhysicsWorld::RaycastIf(const Vec3& origin, const Vec3& 
     impl_->FreshenAabbs();
     float dist = std::min(maxDistance, kMaxQueryDistance);
     Vec3 dir = direction / len;
-    const btVector3 from = to_bt(origin), to = to_bt(origin + dir * dist);
-    btVector3 lo = from, hi = from;
-    lo.setMin(to);
-    hi.setMax(to);
+    const WorldRay ray(to_bt(origin), to_bt(origin + dir * dist));
+    const auto kept = [&](const PhysicsShape* s) {
+        return Impl::Accept(s, mask, hitTriggers) && relevant(s);
+    };
+    StaticRay statics;
+    if (StaticsOnRay(*impl_, ray, mask, hitTriggers, statics)) {
+        // The nearest hit is one of the statics that the ray test visits: when none of them
+        // carries a relevant shape, it is not relevant either.
+        bool any = false;
+        for (int i = 0; i < statics.count && !any; ++i)
+            any = AnyShape(statics.reached[i]->getBroadphaseHandle(), kept);
+        if (!any) return std::nullopt;
+        const Nearest n = NearestHit(*impl_, ray, &statics, mask, hitTriggers);
+        if (!n.shape || !relevant(n.shape)) return std::nullopt;
+        const float f = n.fraction;
+        return ShapeHit{n.shape, origin + dir * (dist * f), glm::normalize(from_bt(n.normal)), dist * f};
+    }
+    btVector3 lo, hi;
+    ray.Box(lo, hi);
     RelevanceProbe probe(mask, hitTriggers, relevant);
     impl_->world.getBroadphase()->aabbTest(lo, hi, probe);
     if (!probe.found) return std::nullopt;
@@ -612,19 +812,29 @@ PhysicsShape* PhysicsWorld::RaycastShape(const Vec3& origin, const Vec3& directi
         impl_->Flush();
         impl_->FreshenAabbs();
         const Vec3 dir = direction / len;
-        const btVector3 from = to_bt(origin),
-                        to = to_bt(origin + dir * std::min(maxDistance, kMaxQueryDistance));
-        btVector3 lo = from, hi = from;
-        lo.setMin(to);
-        hi.setMax(to);
+        const WorldRay ray(to_bt(origin), to_bt(origin + dir * std::min(maxDistance, kMaxQueryDistance)));
         // Every object that Bullet's ray test visits lies in the box around the ray.
-        SoleCandidate candidates(mask, hitTriggers);
-        impl_->world.getBroadphase()->aabbTest(lo, hi, candidates);
-        if (!candidates.sole) return nullptr;
-        if (!candidates.many && ClearlyThroughBox(*candidates.sole, from, to)) {
-            PhysicsShape* s = impl_->Resolve(candidates.sole, -1);
+        StaticRay statics;
+        const btCollisionObject* sole = nullptr;
+        bool many = false;
+        const bool few = StaticsOnRay(*impl_, ray, mask, hitTriggers, statics, true);
+        if (few) {
+            sole = statics.soleInBox;
+            many = statics.manyInBox;
+        } else {
+            btVector3 lo, hi;
+            ray.Box(lo, hi);
+            SoleCandidate candidates(mask, hitTriggers);
+            impl_->world.getBroadphase()->aabbTest(lo, hi, candidates);
+            sole = candidates.sole;
+            many = candidates.many;
+        }
+        if (!sole) return nullptr;
+        if (!many && ClearlyThroughBox(*sole, ray.from, ray.to)) {
+            PhysicsShape* s = impl_->Resolve(sole, -1);
             if (Impl::Accept(s, mask, hitTriggers)) return s;
         }
+        if (few) return NearestHit(*impl_, ray, &statics, mask, hitTriggers).shape;
     }
     auto hit = Raycast(origin, direction, maxDistance, mask, hitTriggers);
     return hit ? hit->shape : nullptr;
@@ -637,7 +847,6 @@ void PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& d
     if (!(len > 1e-6f) || !(radius > 0.f) || !(maxDistance >= 0.f) || mask == 0) return;
     Vec3 dir = direction / len;
     float dist = std::min(maxDistance, kMaxQueryDistance);
-    btSphereShape sphere(radius);
     SweepScratch& scratch = Scratch();
     std::vector<PhysicsShape*>& initial = scratch.initial;
     std::vector<ShapeHit>& swept = scratch.swept;
@@ -645,8 +854,10 @@ void PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& d
     const btTransform from(btQuaternion::getIdentity(), to_bt(origin));
     const btTransform to(btQuaternion::getIdentity(), to_bt(origin + dir * dist));
     if (queryShortcuts) {
-        SweepInOnePass(*impl_, sphere, from, to, dist > 0.f, mask, hitTriggers, scratch);
+        SweepInOnePass(*impl_, radius, from.getOrigin(), to.getOrigin(), dist > 0.f, mask, hitTriggers,
+                       scratch);
     } else {
+        btSphereShape sphere(radius);
         impl_->Overlap(sphere, from, mask, hitTriggers, initial);
         if (dist > 0.f) {
             SweepCallback cb(*impl_, mask, hitTriggers, initial, swept);
@@ -665,10 +876,9 @@ void PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& d
     }
 }
 
-std::optional<ShapeHit>
-PhysicsWorld::SphereCastFirst(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
-                              LayerMask mask, bool hitTriggers,
-                              const std::function<bool(const PhysicsShape*)>& relevant) {
+std::optional<ShapeHit> PhysicsWorld::SphereCastFirst(const Vec3& origin, float radius, const Vec3& direction,
+                                                      float maxDistance, LayerMask mask, bool hitTriggers,
+                                                      FunctionRef<bool(const PhysicsShape*)> relevant) {
     if (!queryShortcuts) { // the reference: the whole list, then its first relevant hit
         for (const ShapeHit& h : SphereCastAll(origin, radius, direction, maxDistance, mask, hitTriggers))
             if (relevant(h.shape)) return h;
@@ -678,13 +888,10 @@ PhysicsWorld::SphereCastFirst(const Vec3& origin, float radius, const Vec3& dire
     if (!(len > 1e-6f) || !(radius > 0.f) || !(maxDistance >= 0.f) || mask == 0) return std::nullopt;
     const Vec3 dir = direction / len;
     const float dist = std::min(maxDistance, kMaxQueryDistance);
-    btSphereShape sphere(radius);
     SweepScratch& scratch = Scratch();
     scratch.swept.clear();
-    const btTransform from(btQuaternion::getIdentity(), to_bt(origin));
-    const btTransform to(btQuaternion::getIdentity(), to_bt(origin + dir * dist));
-    if (PhysicsShape* s =
-            SweepInOnePass(*impl_, sphere, from, to, dist > 0.f, mask, hitTriggers, scratch, &relevant))
+    if (PhysicsShape* s = SweepInOnePass(*impl_, radius, to_bt(origin), to_bt(origin + dir * dist),
+                                         dist > 0.f, mask, hitTriggers, scratch, &relevant))
         return ShapeHit{s, Vec3(0.f), -dir, 0.f};
     // The nearest relevant swept hit, ties to the lower id: SphereCastAll's order.
     const ShapeHit* first = nullptr;

@@ -273,6 +273,7 @@ void PhysicsWorld::Impl::AddBody(PhysicsBody& b) {
         rb->setInterpolationAngularVelocity(btVector3(0, 0, 0));
     }
     world.addRigidBody(rb, b.group, b.mask);
+    ListLayers(*rb, true);
     b.inWorld = true;
     dynamicDirty = true;
     ++bodiesInWorld;
@@ -284,6 +285,7 @@ void PhysicsWorld::Impl::RemoveBody(PhysicsBody& b) {
     if (!b.inWorld) return;
     for (auto* j : b.joints)
         RemoveJoint(*j);
+    ListLayers(*b.rb, false);
     world.removeRigidBody(b.rb.get());
     b.inWorld = false;
     dynamicDirty = true;
@@ -469,11 +471,13 @@ void PhysicsWorld::Impl::AddStatic(PhysicsShape& s) {
     s.object->setCollisionFlags(flags);
     s.object->setWorldTransform(to_bt(s.pose));
     world.addCollisionObject(s.object.get(), int(1u << s.layer), int(mask));
+    ListLayers(*s.object, true);
     s.inWorld = true;
 }
 
 void PhysicsWorld::Impl::RemoveStatic(PhysicsShape& s) {
     if (!s.inWorld) return;
+    ListLayers(*s.object, false);
     world.removeCollisionObject(s.object.get());
     s.inWorld = false;
 }

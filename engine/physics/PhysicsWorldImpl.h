@@ -128,6 +128,10 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<PhysicsShape>> spareShapes;
     std::vector<std::unique_ptr<PhysicsBody>> graveBodies;
     std::vector<std::unique_ptr<PhysicsJoint>> graveJoints;
+    // What the broadphase holds on each layer, for rays on layers that only a few static shapes use
+    // (the floors and kill zones that the ground probes look for): those are tested without it.
+    std::array<int, LayerCount> bodiesOnLayer{};                       // bodies with a collider there
+    std::array<std::vector<PhysicsShape*>, LayerCount> staticsOnLayer; // static shapes in the world
 
     Impl();
     ~Impl();
@@ -165,6 +169,9 @@ struct PhysicsWorld::Impl {
     }
     void AddStatic(PhysicsShape& s);
     void RemoveStatic(PhysicsShape& s);
+    /// Keeps bodiesOnLayer and staticsOnLayer in step with what enters and leaves the broadphase,
+    /// by the layer group Bullet holds for the object.
+    void ListLayers(btCollisionObject& obj, bool entered);
     void DetachShape(PhysicsShape& s);
     void AttachShape(PhysicsShape& s, PhysicsBody* body);
     void Bury(std::unique_ptr<PhysicsShape> s);

@@ -1,5 +1,6 @@
 #include "game/control/PlayerBot.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -56,10 +57,20 @@ Interactive* PlayerBot::PickTarget(const Vec3& from) const {
     return best;
 }
 
-bool PlayerBot::FloorAhead(const Vec3& from, const Vec3& dir) const {
-    const Vec3 probe = from + dir * edgeLookAhead + Vec3(0, 0.5f, 0);
-    const Collider* below = Physics::RaycastCollider(probe, Vec3(0, -1, 0), 3.f, 1u);
+namespace {
+constexpr float kProbeDepth = 3.f; // how far below a probe's start the floor is looked for
+
+bool IsFloor(const Collider* below) {
     return below && below->object().CompareTag("Ground");
+}
+} // namespace
+
+Vec3 PlayerBot::ProbePoint(const Vec3& from, const Vec3& dir) const {
+    return from + dir * edgeLookAhead + Vec3(0, 0.5f, 0);
+}
+
+bool PlayerBot::FloorAhead(const Vec3& from, const Vec3& dir) const {
+    return IsFloor(Physics::RaycastCollider(ProbePoint(from, dir), Vec3(0, -1, 0), kProbeDepth, 1u));
 }
 
 bool PlayerBot::GapBetween(const Vec3& from, const Vec3& to) const {
@@ -68,21 +79,27 @@ bool PlayerBot::GapBetween(const Vec3& from, const Vec3& to) const {
     const float length = glm::length(d);
     constexpr float kStep = 0.5f;
     for (float s = kStep; s < length - kStep; s += kStep) {
-        const Collider* below =
-            Physics::RaycastCollider(from + d * (s / length) + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), 3.f, 1u);
-        if (!below || !below->object().CompareTag("Ground")) return true;
+        const Collider* below = Physics::RaycastCollider(from + d * (s / length) + Vec3(0, 0.5f, 0),
+                                                         Vec3(0, -1, 0), kProbeDepth, 1u);
+        if (!IsFloor(below)) return true;
     }
     return false;
 }
 
 Vec3 PlayerBot::SafeDirection(const Vec3& from) const {
-    // Eight probes around the fighter: the floor missing on a side pushes the way out the other way.
-    Vec3 away(0);
-    for (int i = 0; i < 8; ++i) {
+    // Eight probes around the fighter, cast together: the floor missing on a side pushes the way
+    // out the other way.
+    std::array<Vec3, 8> sides, probes;
+    for (size_t i = 0; i < sides.size(); ++i) {
         const float a = static_cast<float>(i) * 0.785398f;
-        const Vec3 d(std::sin(a), 0, std::cos(a));
-        if (!FloorAhead(from, d * (edgeMargin / edgeLookAhead))) away -= d;
+        sides[i] = Vec3(std::sin(a), 0, std::cos(a));
+        probes[i] = ProbePoint(from, sides[i] * (edgeMargin / edgeLookAhead));
     }
+    std::array<Collider*, 8> below;
+    Physics::RaycastColliders(probes, Vec3(0, -1, 0), kProbeDepth, below, 1u);
+    Vec3 away(0);
+    for (size_t i = 0; i < sides.size(); ++i)
+        if (!IsFloor(below[i])) away -= sides[i];
     return math::Normalized(away);
 }
 

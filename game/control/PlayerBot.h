@@ -54,6 +54,8 @@ public:
 private:
     Interactive* PickTarget(const engine::Vec3& from) const;
     bool FloorAhead(const engine::Vec3& from, const engine::Vec3& dir) const;
+    /// Where FloorAhead's probe starts, straight above the point `dir` ahead.
+    engine::Vec3 ProbePoint(const engine::Vec3& from, const engine::Vec3& dir) const;
     /// The floor has a gap somewhere on the straight way from `from` to `to`.
     bool GapBetween(const engine::Vec3& from, const engine::Vec3& to) const;
     void PressAction();

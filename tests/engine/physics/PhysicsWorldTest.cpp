@@ -546,6 +546,94 @@ TEST_F(QueryShortcutScene, RaycastShapeNamesTheNearestHitsShapeAsBulletsRayTestD
     EXPECT_GT(hits, 2000);
 }
 
+// Rays on layers that hold only static shapes skip Bullet's broadphase: the same hits to the bit,
+// including where two shapes are hit at the same distance and Bullet's visiting order decides.
+TEST_F(QueryShortcutScene, RaysOnLayersOfStaticsAloneGiveBulletsHitsExactly) {
+    const int four = 4, five = 5;
+    const Quat turned = math::AngleAxis(23, glm::normalize(Vec3(0.5f, 1, 2)));
+    w.CreateShape(nullptr, Box({6, 1, 6}), At({0, -0.5f, 0}), four, false); // a floor
+    w.CreateShape(nullptr, Box({30, 1, 30}), At({0, -6, 0}), four, false);  // a kill zone below
+    w.CreateShape(nullptr, Box({1, 1, 1}), At({1, 0.5f, 1}), four, false);  // two boxes in one place
+    w.CreateShape(nullptr, Box({1, 1, 1}), At({1, 0.5f, 1}), four, false);
+    w.CreateShape(nullptr, Box({1, 1, 1}), At({-1.5f, 0.5f, 1}), four, false); // two boxes side by side
+    w.CreateShape(nullptr, Box({1, 1, 1}), At({-0.5f, 0.5f, 1}), four, false);
+    w.CreateShape(nullptr, Box({1, 2, 0.5f}), Pose{{-2, 1, -2}, turned}, five, false);
+    w.CreateShape(nullptr, Sphere(0.5f), At({2, 1, -1}), five, false);
+    w.CreateShape(nullptr, Capsule(0.3f, 1.5f, 2), Pose{{0, 1.2f, -2}, turned}, five, true);
+    w.CreateShape(nullptr, Box({0.8f, 0.8f, 0.8f}), At({2, 0.4f, 2}), five, true);
+    const auto odd = [&](const PhysicsShape* s) { return w.ShapeId(s) % 2 == 1; };
+    const std::function<bool(const PhysicsShape*)> relevant = odd;
+    const LayerMask masks[] = {1u << four, 1u << five, (1u << four) | (1u << five)};
+    // Straight down on the seam and on the doubled boxes (ties), then random rays as in the test above.
+    std::vector<std::pair<Vec3, Vec3>> rays = {{{-1, 3, 1}, {0, -1, 0}},
+                                               {{1, 3, 1}, {0, -1, 0}},
+                                               {{1.2f, 3, 0.9f}, {0, -1, 0}},
+                                               {{-1, 0.5f, 3}, {0, 0, -1}}};
+    for (int i = 0; i < 6000; ++i) {
+        Vec3 from = RndPoint(), dir(0, -1, 0);
+        if (i % 2 == 1) dir = glm::normalize(Vec3(Rnd(-1, 1), Rnd(-1, 1), Rnd(-1, 1)));
+        rays.push_back({from, dir});
+    }
+    int hits = 0, kept = 0;
+    for (size_t i = 0; i < rays.size(); ++i) {
+        const auto [from, dir] = rays[i];
+        const float length = i < 4 ? 10.f : Rnd(0.05f, 8.f);
+        const LayerMask mask = masks[i % 3];
+        const bool triggers = i % 4 < 2;
+        PhysicsWorld::SetQueryShortcuts(false);
+        const auto exact = w.Raycast(from, dir, length, mask, triggers);
+        PhysicsWorld::SetQueryShortcuts(true);
+        const auto fast = w.Raycast(from, dir, length, mask, triggers);
+        const auto fastIf = w.RaycastIf(from, dir, length, mask, triggers, relevant);
+        const PhysicsShape* fastShape = w.RaycastShape(from, dir, length, mask, triggers);
+        ASSERT_EQ(fast.has_value(), exact.has_value()) << i;
+        EXPECT_EQ(fastShape, exact ? exact->shape : nullptr) << i;
+        ASSERT_EQ(fastIf.has_value(), exact && odd(exact->shape)) << i;
+        if (!exact) continue;
+        ++hits;
+        EXPECT_EQ(fast->shape, exact->shape) << i;
+        EXPECT_EQ(fast->distance, exact->distance) << i;
+        EXPECT_EQ(fast->point, exact->point) << i;
+        EXPECT_EQ(fast->normal, exact->normal) << i;
+        if (!fastIf) continue;
+        ++kept;
+        EXPECT_EQ(fastIf->shape, exact->shape) << i;
+        EXPECT_EQ(fastIf->distance, exact->distance) << i;
+        EXPECT_EQ(fastIf->normal, exact->normal) << i;
+    }
+    EXPECT_GT(hits, 1000);
+    EXPECT_GT(kept, 200);
+}
+
+// The static shapes listed by layer follow every way a shape or a body enters or leaves the world.
+TEST_F(PhysicsFixture, RaysOnLayersOfStaticsFollowWhatEntersAndLeavesTheWorld) {
+    const LayerMask four = 1u << 4, five = 1u << 5;
+    PhysicsShape* block = w.CreateShape(nullptr, Box(Vec3(1)), At({0, 0.5f, 0}), 4, false);
+    auto below = [&](LayerMask mask) {
+        auto hit = w.Raycast({0, 5, 0}, {0, -1, 0}, 10, mask, false);
+        return hit ? hit->shape : nullptr;
+    };
+    EXPECT_EQ(below(four), block);
+    PhysicsBody* lid = w.CreateBody(BodySettings{At({0, 2.5f, 0}), 1, true});
+    PhysicsShape* lidBox = w.CreateShape(lid, Box(Vec3(1)), Pose{}, 4, false);
+    EXPECT_EQ(below(four), lidBox); // a body on the layer: above the block
+    w.SetSimulated(lid, false);
+    EXPECT_EQ(below(four), block);
+    w.SetShapeLayer(block, 5);
+    EXPECT_EQ(below(four), nullptr);
+    EXPECT_EQ(below(five), block);
+    w.SetShapeEnabled(block, false);
+    EXPECT_EQ(below(five), nullptr);
+    w.SetShapeEnabled(block, true);
+    w.SetShapePose(block, At({0, 1.5f, 0}));
+    EXPECT_NEAR(w.Raycast({0, 5, 0}, {0, -1, 0}, 10, five, false)->distance, 3.f, 1e-3f);
+    w.SetShapeGeometry(block, Box({1, 3, 1}));
+    EXPECT_NEAR(w.Raycast({0, 5, 0}, {0, -1, 0}, 10, five, false)->distance, 2.f, 1e-3f);
+    w.DestroyShape(block);
+    EXPECT_EQ(below(five), nullptr);
+    EXPECT_EQ(below(1u), floor);
+}
+
 TEST_F(PhysicsFixture, HingeSpringDrivesTheJointToItsTargetWithinLimits) {
     BodySettings bs;
     bs.pose = At({0, 5, 0});
