@@ -128,6 +128,16 @@ public:
         return nullptr;
     }
 
+    /// Calls f on each component that is a T, those queued for destruction too; the types are read
+    /// from the keys kept beside the components, so the others are not touched.
+    template <class T, class F>
+    void ForEachComponentOfType(F&& f) const {
+        for (size_t i = 0; i < components_.size(); ++i)
+            if (T* t = ComponentCastKnown<T>(components_[i].get(), componentKeys_[i].index,
+                                             componentKeys_[i].type))
+                f(*t);
+    }
+
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     const std::vector<std::unique_ptr<Object>>& children() const { return children_; }
     const Lifetime& lifetime() const { return lifetime_; }

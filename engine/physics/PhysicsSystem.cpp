@@ -627,26 +627,24 @@ int PhysicsSystem::PushStatic(Collider& c, bool checkLayers) {
 void PhysicsSystem::FlagBelow(Object& o) {
     // Every body in the world and every collider the push looks at is watched, and so is each of
     // their ancestors: an unwatched child has none of them at or below it.
-    for (auto& comp : o.components()) {
-        Component* p = comp.get();
-        if (auto* b = ComponentCast<RigidBody>(p)) {
-            if (b->system_ == this && b->listedActive_ && b->pushMark_ != pushMark_) {
-                b->pushMark_ = pushMark_;
-                pushBodies_.push_back(b);
-            }
-        } else if (auto* c = ComponentCast<Collider>(p)) {
-            if (c->system_ != this || !c->shape_) continue;
-            if (RigidBody* owner = c->attached_) {
-                if (owner->listedActive_ && owner->pushMark_ != pushMark_) {
-                    owner->pushMark_ = pushMark_;
-                    pushBodies_.push_back(owner);
-                }
-            } else if (c->listedStatic_ && c->pushMark_ != pushMark_) {
-                c->pushMark_ = pushMark_;
-                pushStatics_.push_back(c);
-            }
+    auto flag = [this](RigidBody& b) {
+        if (b.listedActive_ && b.pushMark_ != pushMark_) {
+            b.pushMark_ = pushMark_;
+            pushBodies_.push_back(&b);
         }
-    }
+    };
+    o.ForEachComponentOfType<RigidBody>([&](RigidBody& b) {
+        if (b.system_ == this) flag(b);
+    });
+    o.ForEachComponentOfType<Collider>([&](Collider& c) {
+        if (c.system_ != this || !c.shape_) return;
+        if (RigidBody* owner = c.attached_)
+            flag(*owner);
+        else if (c.listedStatic_ && c.pushMark_ != pushMark_) {
+            c.pushMark_ = pushMark_;
+            pushStatics_.push_back(&c);
+        }
+    });
     for (auto& ch : o.children())
         if (ch->transform().watched()) FlagBelow(*ch);
 }
@@ -657,8 +655,10 @@ bool PhysicsSystem::FlagChangedSinceLastPush() {
     // push left it. False when the log no longer reaches back that far, or when it holds so much
     // that a walk over everything is cheaper.
     if (pushedLogEnd_ < Transform::watchLogStart()) return false;
+    // A logged change costs about what eight bodies cost a walk over everything (its subtree is
+    // walked, and the flagged ones sorted): with few bodies, or many changes, that walk is cheaper.
     const uint64_t end = Transform::watchLogEnd();
-    if (end - pushedLogEnd_ > activeBodies_.size() / 2 + 8) return false;
+    if ((end - pushedLogEnd_) * 8 > activeBodies_.size()) return false;
     pushChanged_.clear();
     for (uint64_t s = pushedLogEnd_; s < end; ++s)
         if (Transform* t = Transform::watchLogEntry(s)) pushChanged_.push_back(t);

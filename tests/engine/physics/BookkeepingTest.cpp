@@ -223,6 +223,12 @@ TEST_F(BookkeepingTest, PushesOfWhatChangedMissNothingThatMoved) {
     for (int i = 0; i < 3; ++i)
         Make("Wall" + std::to_string(i), shelf, {float(i), 0, 0})->AddComponent<BoxCollider>();
     Make("Loose", nullptr, {0, 0, -5});
+    // Bodies enough that a push of a few changes looks only at them (each crate may move too).
+    for (int i = 0; i < 64; ++i) {
+        Object* crate = Make("Crate" + std::to_string(i), nullptr, {float(i % 8), 3.f, float(i / 8)});
+        crate->AddComponent<RigidBody>()->SetIsKinematic(true);
+        crate->AddComponent<BoxCollider>()->SetSize(Vec3(0.3f));
+    }
     Step();
     ASSERT_EQ(PhysicsSystem::Get().CheckBookkeeping(), "");
 
