@@ -45,6 +45,7 @@ void Component::SetEnabled(bool enabled) {
 Object::Object(std::string n) : name(std::move(n)), transform_(*this) {}
 
 Object::~Object() {
+    ++lookupChanges_;
     // Children and components go first; their lifetimes end with them.
     children_.clear();
     for (auto& c : components_)
@@ -95,6 +96,7 @@ bool Object::IsChildOf(const Object& ancestor) const {
 
 void Object::SetSceneRecursive(Scene* s) {
     scene_ = s;
+    ++lookupChanges_;
     for (auto& c : children_)
         c->SetSceneRecursive(s);
 }
@@ -131,6 +133,7 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
     LogReparenting(parent_);
     parent_ = newParent;
     ++hierarchyChanges_;
+    ++lookupChanges_;
     if (newParent) {
         SetSceneRecursive(newParent->scene_);
         newParent->children_.push_back(std::move(self));
@@ -185,6 +188,7 @@ void Object::Activate() {
 
 void Object::MarkActive() {
     activeInHierarchy_ = true;
+    ++lookupChanges_;
     for (auto& ch : children_)
         if (ch->activeSelf_ && !ch->activeInHierarchy_ && !ch->destroyQueued_) ch->MarkActive();
 }
@@ -216,6 +220,7 @@ void Object::RunEnableHandlers() {
 
 void Object::Deactivate() {
     activeInHierarchy_ = false;
+    ++lookupChanges_;
     World* w = World::currentOrNull();
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
@@ -238,6 +243,7 @@ void Object::AttachComponent(std::unique_ptr<Component> c) {
     raw->callbacks_ = raw->componentType().callbacks();
     componentKeys_.push_back({raw->componentType().index(), &typeid(*raw)});
     components_.push_back(std::move(c));
+    ++lookupChanges_;
     World& w = World::current();
     if (scene_live()) w.RegisterCallbacks(*raw);
     if (activeInHierarchy_ && w.constructing == 0) {

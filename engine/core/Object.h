@@ -71,6 +71,11 @@ public:
     /// the first hierarchyChanges() - size + 1. Older ones are forgotten (a few hundred are kept):
     /// a cache that fell further behind looks at everything again.
     static const std::vector<Reparenting>& recentReparentings() { return reparentLog_; }
+    /// Changes so far, in every World, that can alter what a component lookup (GetComponent,
+    /// GetComponentInParent and their relatives) returns for any object: a component attached,
+    /// queued for destruction or removed, an object activated, deactivated, re-parented, moved to
+    /// another scene or freed. A cache of lookups stays exact while this number holds.
+    static uint64_t lookupChanges() { return lookupChanges_; }
     bool IsChildOf(const Object& ancestor) const;
     Object* root();
 
@@ -153,6 +158,7 @@ public:
 private:
     inline static uint64_t hierarchyChanges_ = 0;
     inline static std::vector<Reparenting> reparentLog_;
+    inline static uint64_t lookupChanges_ = 0;
     friend class Scene;
     friend class World;
     friend class Transform;

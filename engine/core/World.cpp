@@ -234,6 +234,7 @@ void World::QueueDestroy(Object& o) {
 
 void World::QueueDestroy(Component& c) {
     c.destroyQueued_ = true;
+    ++Object::lookupChanges_;
     destroyComponents_.emplace_back(&c);
 }
 
@@ -256,6 +257,7 @@ void Object::DestroyImmediate(Object* o) {
     if (!o) return;
     World& w = World::current();
     o->destroyQueued_ = true;
+    ++lookupChanges_;
     w.RunDestroyHandlers(*o);
     auto& from = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
     for (auto it = from.begin(); it != from.end(); ++it)
@@ -289,6 +291,7 @@ void World::ProcessDestroys() {
                     auto doomed = std::move(*it);
                     o.componentKeys_.erase(o.componentKeys_.begin() + (it - o.components_.begin()));
                     o.components_.erase(it);
+                    ++Object::lookupChanges_;
                     doomed->lifetime_.End();
                     break;
                 }

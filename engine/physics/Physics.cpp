@@ -189,11 +189,15 @@ std::optional<RaycastHit> Physics::RaycastIf(const Vec3& origin, const Vec3& dir
 
 std::optional<RaycastHit> Physics::SphereCastFirst(const Vec3& origin, float radius, const Vec3& direction,
                                                    float maxDistance, LayerMask layerMask,
-                                                   const std::function<bool(const Collider&)>& keep) {
+                                                   FunctionRef<bool(const Collider&)> keep) {
     PhysicsSystem& sys = PhysicsSystem::Get();
     sys.SyncForQuery();
+    const auto kept = [&sys, keep](const PhysicsShape* s) {
+        const Collider* c = sys.ColliderOf(s);
+        return c && keep(*c);
+    };
     auto hit = sys.world().SphereCastFirst(origin, radius, direction, maxDistance, layerMask,
-                                           queriesHitTriggers(), KeptShapes(sys, keep));
+                                           queriesHitTriggers(), kept);
     if (!hit) return std::nullopt;
     return ToHit(sys, *hit);
 }

@@ -7,6 +7,7 @@
 //    (0, 0, 0), normal = -direction), then the others by distance, ties by creation order.
 //  - OverlapSphere, OverlapBox: each collider once, in creation order.
 // Whether trigger colliders are seen follows Physics::queriesHitTriggers(), for every query.
+#include "engine/core/FunctionRef.h"
 #include "engine/math/Math.h"
 #include "engine/physics/PhysicsTypes.h"
 
@@ -77,7 +78,7 @@ public:
     /// test. `keep` is called during the query and must not query itself.
     static std::optional<RaycastHit> SphereCastFirst(const Vec3& origin, float radius, const Vec3& direction,
                                                      float maxDistance, LayerMask layerMask,
-                                                     const std::function<bool(const Collider&)>& keep);
+                                                     FunctionRef<bool(const Collider&)> keep);
     static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
                                                 LayerMask layerMask = AllLayers);
     static std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents,

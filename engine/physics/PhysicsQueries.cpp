@@ -5,6 +5,9 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -349,12 +352,12 @@ struct SweepScratch {
         initial.reserve(64);
         swept.reserve(64);
         candidates.reserve(64);
-        kept.reserve(64);
+        nodes.reserve(64);
     }
     std::vector<PhysicsShape*> initial;
     std::vector<ShapeHit> swept;
     std::vector<btCollisionObject*> candidates;
-    std::vector<signed char> kept; // per candidate: carries a relevant shape (1), not (0), unasked (-1)
+    std::vector<const btDbvtNode*> nodes; // the broadphase walk's stack
 };
 
 SweepScratch& Scratch() {
@@ -362,19 +365,48 @@ SweepScratch& Scratch() {
     return scratch;
 }
 
-using ShapeFilter = std::function<bool(const PhysicsShape*)>;
+using ShapeFilter = FunctionRef<bool(const PhysicsShape*)>;
 
-struct CandidateCollector : btBroadphaseAabbCallback {
-    LayerMask mask;
-    std::vector<btCollisionObject*>& out;
-    CandidateCollector(LayerMask m, std::vector<btCollisionObject*>& o) : mask(m), out(o) {}
-    // Only the layer test here, on what the traversal has in hand: the shapes are looked at later,
-    // of the candidates that pass the geometric tests.
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (GroupMatches(proxy, mask)) out.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        return true;
+// Bullet's Intersect of two volumes (each bound compared with <=, so a NaN bound meets nothing),
+// without a branch per comparison: "not <=" holds for a NaN as the failed comparison does.
+inline bool Meets(const btDbvtVolume& a, const btDbvtVolume& b) {
+#if defined(__SSE2__)
+    const __m128 apart =
+        _mm_or_ps(_mm_cmpnle_ps(_mm_loadu_ps(a.Mins().m_floats), _mm_loadu_ps(b.Maxs().m_floats)),
+                  _mm_cmpnle_ps(_mm_loadu_ps(b.Mins().m_floats), _mm_loadu_ps(a.Maxs().m_floats)));
+    return (_mm_movemask_ps(apart) & 7) == 0;
+#else
+    return Intersect(a, b);
+#endif
+}
+
+// The objects on a queried layer whose broadphase volumes meet the box lo-hi, appended to `out`:
+// what btDbvtBroadphase::aabbTest hands its callback (both of its trees, the same node test, the
+// same order), walked here on a stack kept between queries and with no virtual call per leaf.
+void CollectCandidates(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi,
+                       LayerMask mask, std::vector<const btDbvtNode*>& stack,
+                       std::vector<btCollisionObject*>& out) {
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    for (const btDbvt& tree : broadphase.m_sets) {
+        if (!tree.m_root) continue;
+        // The stack never holds more than one node per level and one more: depth + 2 <= leaves + 2.
+        if (stack.size() < size_t(tree.m_leaves) + 2) stack.resize(2 * size_t(tree.m_leaves) + 64);
+        const btDbvtNode** top = stack.data();
+        *top++ = tree.m_root;
+        do {
+            const btDbvtNode* n = *--top;
+            if (!Meets(n->volume, box)) continue;
+            if (n->isinternal()) {
+                *top++ = n->childs[0];
+                *top++ = n->childs[1];
+            } else {
+                const auto* proxy = static_cast<const btBroadphaseProxy*>(n->data);
+                if (GroupMatches(proxy, mask))
+                    out.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            }
+        } while (top != stack.data());
     }
-};
+}
 
 // The volume Bullet's broadphase keeps for an object (the world's broadphase is a btDbvtBroadphase).
 const btDbvtVolume& LeafVolume(const btCollisionObject* obj) {
@@ -387,19 +419,45 @@ const btDbvtVolume& LeafVolume(const btCollisionObject* obj) {
 // node holds its leaves, so a leaf that passes is never cut off above it), and gives them the
 // narrow-phase calls Bullet's pass makes.
 // With `relevant`, only objects that carry a relevant shape take part: each object's hits depend on
-// it alone, so the relevant hits are the same, in the same order. Relevance is asked only of the
-// objects that pass the bounds tests, once each. When a relevant shape overlaps the sphere at the
-// origin, it heads the list whatever the sweep finds, so the sweep is skipped and the first such
-// shape (by id) returned; otherwise null.
-PhysicsShape* SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const btTransform& from,
-                             const btTransform& to, bool sweep, LayerMask mask, bool triggers,
-                             SweepScratch& scratch, const ShapeFilter* relevant = nullptr) {
+// it alone, so the relevant hits are the same, in the same order. Relevance is asked of the objects
+// the broadphase pass finds, once each, before any other work: when none is relevant the query
+// ends there. When a relevant shape overlaps the sphere at the origin, it heads the list whatever
+// the sweep finds, so the sweep is skipped and the first such shape (by id) returned; otherwise
+// null.
+PhysicsShape* SweepInOnePass(PhysicsWorld::Impl& w, btScalar radius, const btVector3& a, const btVector3& b,
+                             bool sweep, LayerMask mask, bool triggers, SweepScratch& scratch,
+                             const ShapeFilter* relevant = nullptr) {
     std::vector<PhysicsShape*>& initial = scratch.initial;
     initial.clear();
     w.Flush();
     w.FreshenAabbs();
-    const btVector3 a = from.getOrigin(), b = to.getOrigin();
 
+    // Every leaf either pass reaches lies in the box of both ends (widened a little for rounding).
+    // The sphere's bounds about a point are that point +- its radius (btSphereShape::getAabb).
+    const btVector3 reach(radius, radius, radius);
+    btVector3 lo = a - reach, hi = a + reach;
+    if (sweep) {
+        lo.setMin(b - reach);
+        hi.setMax(b + reach);
+    }
+    const btVector3 pad(btScalar(1e-3), btScalar(1e-3), btScalar(1e-3));
+    std::vector<btCollisionObject*>& candidates = scratch.candidates;
+    candidates.clear();
+    CollectCandidates(w.broadphase, lo - pad, hi + pad, mask, scratch.nodes, candidates);
+    if (relevant) {
+        size_t kept = 0;
+        for (btCollisionObject* obj : candidates)
+            if (AnyShape(obj->getBroadphaseHandle(), [&](const PhysicsShape* s) {
+                    return PhysicsWorld::Impl::Accept(s, mask, triggers) && (*relevant)(s);
+                }))
+                candidates[kept++] = obj;
+        candidates.resize(kept);
+        if (candidates.empty()) return nullptr;
+    }
+
+    // The sphere unturned at both ends (the identity basis is what an identity quaternion gives).
+    const btTransform from(btMatrix3x3::getIdentity(), a), to(btMatrix3x3::getIdentity(), b);
+    btSphereShape sphere(radius);
     // What contactTest tests the leaves against: the sphere's bounds at the origin.
     btVector3 startLo, startHi;
     sphere.getAabb(from, startLo, startHi);
@@ -419,38 +477,13 @@ PhysicsShape* SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const
     }
     const btScalar lambdaMax = rayDir.dot(delta);
 
-    // Every leaf either pass reaches lies in the box of both ends (widened a little for rounding).
-    btVector3 lo = startLo, hi = startHi;
-    if (sweep) {
-        lo.setMin(a + castLo);
-        hi.setMax(a + castHi);
-        lo.setMin(b + castLo);
-        hi.setMax(b + castHi);
-    }
-    const btVector3 pad(btScalar(1e-3), btScalar(1e-3), btScalar(1e-3));
-    std::vector<btCollisionObject*>& candidates = scratch.candidates;
-    candidates.clear();
-    CandidateCollector collect(mask, candidates);
-    w.world.getBroadphase()->aabbTest(lo - pad, hi + pad, collect);
-    std::vector<signed char>& kept = scratch.kept;
-    kept.assign(candidates.size(), -1);
-    auto keep = [&](size_t i) {
-        if (kept[i] < 0)
-            kept[i] = AnyShape(candidates[i]->getBroadphaseHandle(), [&](const PhysicsShape* s) {
-                return PhysicsWorld::Impl::Accept(s, mask, triggers) && (*relevant)(s);
-            });
-        return kept[i] == 1;
-    };
-
     btCollisionObject query;
     query.setCollisionShape(&sphere);
     query.setWorldTransform(from);
     OverlapCallback overlap(w, &query, mask, triggers, initial);
-    for (size_t i = 0; i < candidates.size(); ++i) {
-        btCollisionObject* obj = candidates[i];
+    for (btCollisionObject* obj : candidates) {
         if (!Intersect(LeafVolume(obj), start) || !CanReport(obj->getBroadphaseHandle(), mask, triggers))
             continue;
-        if (relevant && !keep(i)) continue;
         if (overlap.sphere && overlap.DecidedHere(obj)) continue;
         w.world.contactPairTest(&query, obj, overlap);
     }
@@ -461,15 +494,12 @@ PhysicsShape* SweepInOnePass(PhysicsWorld::Impl& w, btSphereShape& sphere, const
     if (!sweep) return nullptr;
 
     SweepCallback cb(w, mask, triggers, initial, scratch.swept);
-    for (size_t i = 0; i < candidates.size(); ++i) {
-        btCollisionObject* obj = candidates[i];
-        if (relevant && kept[i] == 0) continue; // known already to carry nothing relevant
+    for (btCollisionObject* obj : candidates) {
         const btDbvtVolume& leaf = LeafVolume(obj);
         btVector3 bounds[2] = {leaf.Mins() - castHi, leaf.Maxs() - castLo};
         btScalar tmin = 1.f;
         if (!btRayAabb2(a, rayInverse, signs, bounds, tmin, 0.f, lambdaMax)) continue;
         if (!CanReport(obj->getBroadphaseHandle(), mask, triggers, &initial)) continue;
-        if (relevant && !keep(i)) continue;
         if (SweepMisses(obj, a, b, sphere.getRadius())) continue;
         btCollisionWorld::objectQuerySingle(&sphere, from, to, obj, obj->getCollisionShape(),
                                             obj->getWorldTransform(), cb, 0);
@@ -817,7 +847,6 @@ void PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& d
     if (!(len > 1e-6f) || !(radius > 0.f) || !(maxDistance >= 0.f) || mask == 0) return;
     Vec3 dir = direction / len;
     float dist = std::min(maxDistance, kMaxQueryDistance);
-    btSphereShape sphere(radius);
     SweepScratch& scratch = Scratch();
     std::vector<PhysicsShape*>& initial = scratch.initial;
     std::vector<ShapeHit>& swept = scratch.swept;
@@ -825,8 +854,10 @@ void PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& d
     const btTransform from(btQuaternion::getIdentity(), to_bt(origin));
     const btTransform to(btQuaternion::getIdentity(), to_bt(origin + dir * dist));
     if (queryShortcuts) {
-        SweepInOnePass(*impl_, sphere, from, to, dist > 0.f, mask, hitTriggers, scratch);
+        SweepInOnePass(*impl_, radius, from.getOrigin(), to.getOrigin(), dist > 0.f, mask, hitTriggers,
+                       scratch);
     } else {
+        btSphereShape sphere(radius);
         impl_->Overlap(sphere, from, mask, hitTriggers, initial);
         if (dist > 0.f) {
             SweepCallback cb(*impl_, mask, hitTriggers, initial, swept);
@@ -845,10 +876,9 @@ void PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& d
     }
 }
 
-std::optional<ShapeHit>
-PhysicsWorld::SphereCastFirst(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
-                              LayerMask mask, bool hitTriggers,
-                              const std::function<bool(const PhysicsShape*)>& relevant) {
+std::optional<ShapeHit> PhysicsWorld::SphereCastFirst(const Vec3& origin, float radius, const Vec3& direction,
+                                                      float maxDistance, LayerMask mask, bool hitTriggers,
+                                                      FunctionRef<bool(const PhysicsShape*)> relevant) {
     if (!queryShortcuts) { // the reference: the whole list, then its first relevant hit
         for (const ShapeHit& h : SphereCastAll(origin, radius, direction, maxDistance, mask, hitTriggers))
             if (relevant(h.shape)) return h;
@@ -858,13 +888,10 @@ PhysicsWorld::SphereCastFirst(const Vec3& origin, float radius, const Vec3& dire
     if (!(len > 1e-6f) || !(radius > 0.f) || !(maxDistance >= 0.f) || mask == 0) return std::nullopt;
     const Vec3 dir = direction / len;
     const float dist = std::min(maxDistance, kMaxQueryDistance);
-    btSphereShape sphere(radius);
     SweepScratch& scratch = Scratch();
     scratch.swept.clear();
-    const btTransform from(btQuaternion::getIdentity(), to_bt(origin));
-    const btTransform to(btQuaternion::getIdentity(), to_bt(origin + dir * dist));
-    if (PhysicsShape* s =
-            SweepInOnePass(*impl_, sphere, from, to, dist > 0.f, mask, hitTriggers, scratch, &relevant))
+    if (PhysicsShape* s = SweepInOnePass(*impl_, radius, to_bt(origin), to_bt(origin + dir * dist),
+                                         dist > 0.f, mask, hitTriggers, scratch, &relevant))
         return ShapeHit{s, Vec3(0.f), -dir, 0.f};
     // The nearest relevant swept hit, ties to the lower id: SphereCastAll's order.
     const ShapeHit* first = nullptr;

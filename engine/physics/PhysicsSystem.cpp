@@ -518,6 +518,7 @@ void PhysicsSystem::UpdateActive() {
 
 void PhysicsSystem::RebuildActive() {
     rebuildActive_ = false;
+    listsRebuilt_ = true;
     for (auto* b : nestedActive_)
         b->nestedSlot_ = -1;
     activeBodies_.clear();
@@ -627,23 +628,15 @@ int PhysicsSystem::PushStatic(Collider& c, bool checkLayers) {
 void PhysicsSystem::FlagBelow(Object& o) {
     // Every body in the world and every collider the push looks at is watched, and so is each of
     // their ancestors: an unwatched child has none of them at or below it.
-    auto flag = [this](RigidBody& b) {
-        if (b.listedActive_ && b.pushMark_ != pushMark_) {
-            b.pushMark_ = pushMark_;
-            pushBodies_.push_back(&b);
-        }
-    };
     o.ForEachComponentOfType<RigidBody>([&](RigidBody& b) {
-        if (b.system_ == this) flag(b);
+        if (b.system_ == this) FlagBody(b);
     });
     o.ForEachComponentOfType<Collider>([&](Collider& c) {
         if (c.system_ != this || !c.shape_) return;
         if (RigidBody* owner = c.attached_)
-            flag(*owner);
-        else if (c.listedStatic_ && c.pushMark_ != pushMark_) {
-            c.pushMark_ = pushMark_;
-            pushStatics_.push_back(&c);
-        }
+            FlagBody(*owner);
+        else
+            FlagStatic(c);
     });
     for (auto& ch : o.children())
         if (ch->transform().watched()) FlagBelow(*ch);
@@ -674,11 +667,35 @@ bool PhysicsSystem::FlagChangedSinceLastPush() {
             covered = std::binary_search(pushChanged_.begin(), pushChanged_.end(), p);
         if (!covered) FlagBelow(t->object());
     }
-    // In the lists' order, as a walk over everything would push them.
-    auto byIndex = [](const auto* a, const auto* b) { return a->index_ < b->index_; };
-    std::sort(pushBodies_.begin(), pushBodies_.end(), byIndex);
-    std::sort(pushStatics_.begin(), pushStatics_.end(), byIndex);
     return true;
+}
+
+void PhysicsSystem::FlagEntered() {
+    // Bodies that entered the world and colliders that became static or changed bodies: pushed
+    // whatever changed, their layers looked at, as a walk over everything would.
+    for (RigidBody* b : enteredBodies_)
+        if (b->system_ == this) FlagBody(*b);
+    for (Collider* c : enteredColliders_) {
+        if (c->system_ != this || !c->shape_) continue;
+        if (RigidBody* owner = c->attached_)
+            FlagBody(*owner);
+        else
+            FlagStatic(*c);
+    }
+}
+
+void PhysicsSystem::FlagBody(RigidBody& b) {
+    if (b.listedActive_ && b.pushMark_ != pushMark_) {
+        b.pushMark_ = pushMark_;
+        pushBodies_.push_back(&b);
+    }
+}
+
+void PhysicsSystem::FlagStatic(Collider& c) {
+    if (c.listedStatic_ && c.pushMark_ != pushMark_) {
+        c.pushMark_ = pushMark_;
+        pushStatics_.push_back(&c);
+    }
 }
 
 void PhysicsSystem::PushDone() {
@@ -691,23 +708,40 @@ void PhysicsSystem::PushDone() {
 void PhysicsSystem::PushTransforms(bool fullWalk) {
     // A collider's layer can differ from the one last given to its shape only after a layer
     // changed somewhere, or when it has just entered the lists (it was not looked at meanwhile).
-    const bool checkLayers = activeDirty_ || ObjectLayer::changes() != syncedLayers_;
-    if (activeDirty_) UpdateActive();
-    // Only what changed, when nothing else can have: no new lists, layers, shapes or parents.
-    if (!fullWalk && !checkLayers && pushedOnce_ && pushedHierarchy_ == Object::hierarchyChanges() &&
-        FlagChangedSinceLastPush()) {
+    const bool layersChanged = ObjectLayer::changes() != syncedLayers_;
+    const bool listsChanged = activeDirty_;
+    listsRebuilt_ = false;
+    if (listsChanged) {
+        enteredBodies_.clear();
+        enteredColliders_.clear();
+        for (const Ref<RigidBody>& r : activityChanged_)
+            if (RigidBody* b = r.get()) enteredBodies_.push_back(b);
+        for (const Ref<Collider>& r : placementChanged_)
+            if (Collider* c = r.get()) enteredColliders_.push_back(c);
+        UpdateActive();
+    }
+    const bool checkLayers = listsChanged || layersChanged;
+    // Only what changed, when nothing else can have: no layers, shapes or parents changed, and the
+    // lists were edited (not made anew).
+    if (!fullWalk && !layersChanged && !listsRebuilt_ && pushedOnce_ &&
+        pushedHierarchy_ == Object::hierarchyChanges() && FlagChangedSinceLastPush()) {
+        if (listsChanged) FlagEntered();
+        // In the lists' order, as a walk over everything would push them.
+        auto byIndex = [](const auto* a, const auto* b) { return a->index_ < b->index_; };
+        std::sort(pushBodies_.begin(), pushBodies_.end(), byIndex);
+        std::sort(pushStatics_.begin(), pushStatics_.end(), byIndex);
         for (auto* b : pushBodies_)
-            PushBody(*b, false);
+            PushBody(*b, listsChanged);
         for (auto* c : pushStatics_)
-            PushStatic(*c, false);
+            PushStatic(*c, listsChanged);
         PushDone();
         if (!checkPushes) return;
         // A walk over everything after it must find nothing left to push.
         int left = 0;
         for (auto* b : activeBodies_)
-            left += PushBody(*b, false);
+            left += PushBody(*b, checkLayers);
         for (auto* c : staticColliders_)
-            left += PushStatic(*c, false);
+            left += PushStatic(*c, checkLayers);
         if (left > 0) pushErrors_ += std::to_string(left) + " pushes missed; ";
         return;
     }

@@ -80,6 +80,9 @@ private:
     void PushTransforms(bool fullWalk);
     bool FlagChangedSinceLastPush();
     void FlagBelow(Object& o);
+    void FlagEntered();
+    void FlagBody(RigidBody& b);
+    void FlagStatic(Collider& c);
     int PushBody(RigidBody& b, bool checkLayers); // what it changed in the world
     int PushStatic(Collider& c, bool checkLayers);
     void PushDone();
@@ -173,8 +176,11 @@ private:
     std::vector<Transform*> pushChanged_;
     std::vector<RigidBody*> pushBodies_;
     std::vector<Collider*> pushStatics_;
-    std::string pushErrors_;        // what checkPushes found (CheckBookkeeping reports it)
-    uint64_t syncedLayers_ = ~0ull; // ObjectLayer::changes() at the last push
+    std::vector<RigidBody*> enteredBodies_;   // whose activity changed, as the push found them
+    std::vector<Collider*> enteredColliders_; // whose place (static, or on which body) may differ
+    bool listsRebuilt_ = false;               // the push's update of the lists made them anew
+    std::string pushErrors_;                  // what checkPushes found (CheckBookkeeping reports it)
+    uint64_t syncedLayers_ = ~0ull;           // ObjectLayer::changes() at the last push
     uint64_t steps_ = 0;
 };
 

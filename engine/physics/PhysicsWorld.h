@@ -9,6 +9,7 @@
 //    sphere at the origin come first with distance 0, point (0, 0, 0) and normal -direction.
 //  - OverlapSphere and OverlapBox return each shape once, by shape id (creation order).
 //  - Contacts of a step are de-duplicated per pair of shapes and ordered by (lower id, higher id).
+#include "engine/core/FunctionRef.h"
 #include "engine/physics/PhysicsTypes.h"
 
 #include <array>
@@ -153,7 +154,7 @@ public:
     /// at the origin ends the query before the sweep. `relevant` must not query itself.
     std::optional<ShapeHit> SphereCastFirst(const Vec3& origin, float radius, const Vec3& direction,
                                             float maxDistance, LayerMask mask, bool hitTriggers,
-                                            const std::function<bool(const PhysicsShape*)>& relevant);
+                                            FunctionRef<bool(const PhysicsShape*)> relevant);
     std::vector<PhysicsShape*> OverlapSphere(const Vec3& center, float radius, LayerMask mask,
                                              bool hitTriggers);
     std::vector<PhysicsShape*> OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,

@@ -6,6 +6,7 @@
 #include "engine/math/Math.h"
 #include "engine/render/Rect.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine::ui {
@@ -52,14 +53,46 @@ public:
     /// The same into a caller's list (no allocation once it has grown).
     void Graphics(std::vector<Graphic*>& out) const;
 
+    /// One entry of HitOrder: an object (graphic null; `end` is the index just after its subtree's
+    /// entries) or one of its graphics.
+    struct Held {
+        const Object* object;
+        Graphic* graphic;
+        uint32_t end;
+    };
+    /// The graphics the canvas holds, inactive objects and disabled graphics included, in the order
+    /// a hit looks for them: the reverse of drawing order. An object's entry comes first, then its
+    /// children's subtrees from the last child, then its own graphics from the last component;
+    /// objects with no graphic at or below them are left out. Kept between calls until a graphic
+    /// or canvas is made or destroyed, an object below the canvas (or coming below it) changes
+    /// parent or a canvas nested in this one is being destroyed, so that a pointer's hit test
+    /// each frame does not walk the hierarchy.
+    const std::vector<Held>& HitOrder() const;
+
     /// Enabled canvases of the current world, lowest sorting order first (then in enable order).
     static std::vector<Canvas*> Active();
 
+    Canvas();
+    ~Canvas() override;
     void OnEnable() override;
     void OnDisable() override;
 
 private:
+    void CollectHeld(const Object& o) const;
+    bool MovedSinceHeld() const;
+
     float rasterScale_ = 1;
+    // HitOrder and what it was collected at: the change counts, and the nested canvases whose
+    // subtrees it leaves out.
+    mutable std::vector<Held> held_;
+    mutable std::vector<const Canvas*> nested_;
+    mutable uint64_t heldGraphicChanges_ = ~0ull, heldHierarchyChanges_ = ~0ull;
+    // The overlay scale and root size for the inputs they were last worked out from: every element
+    // placed on the canvas asks for them, and they change only with the screen or these settings.
+    void FitScreen(Vec2 screen) const;
+    mutable Vec2 scaleScreen_{0, 0}, scaleReference_{0, 0}, rootSize_{0, 0};
+    mutable float scaleMatch_ = 0, scale_ = 1;
+    mutable bool scaleKnown_ = false;
 };
 
 } // namespace engine::ui

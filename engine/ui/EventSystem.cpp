@@ -15,21 +15,53 @@ EventSystem& EventSystem::Current() {
 
 namespace {
 
+using Level = EventSystem::PathLevel;
+
+// What RectTransform::Place gives for `rt`, the element of path[k]'s object, worked out from the
+// placements of the objects above it on the path, each at most once per canvas. The canvas's
+// object is placed as the canvas; below it no object holds a canvas (the hit order leaves those
+// out), so an element whose parent has none is placed in the canvas's rectangle.
+const RectTransform::Placement& Placed(std::vector<Level>& path, size_t k, const Canvas& canvas,
+                                       const RectTransform& rt) {
+    Level& level = path[k];
+    if (!level.placed) {
+        if (k == 0)
+            level.placement = RectTransform::RootPlacement(canvas);
+        else if (const RectTransform* up = path[k - 1].object->GetComponent<RectTransform>())
+            level.placement = rt.PlaceIn(Placed(path, k - 1, canvas, *up));
+        else
+            level.placement = rt.PlaceIn(RectTransform::RootPlacement(canvas));
+        level.placed = true;
+    }
+    return level.placement;
+}
+
 // The topmost graphic of `canvas` that takes a hit at `p`: the last one hit in Canvas::Graphics
-// order (depth first, an object's own graphics before its children's), found by walking that order
-// backwards instead of collecting it. A nested canvas's subtree holds none of this canvas's graphics.
-Graphic* TopmostIn(const Object& o, const Canvas& canvas, Vec2 p) {
-    if (!o.activeInHierarchy()) return nullptr;
-    if (&o != &canvas.object() && o.GetComponent<Canvas>()) return nullptr;
-    const auto& children = o.children();
-    for (size_t i = children.size(); i-- > 0;)
-        if (Graphic* g = TopmostIn(*children[i], canvas, p)) return g;
-    const auto& components = o.components();
-    for (size_t i = components.size(); i-- > 0;) {
-        Graphic* g = ComponentCast<Graphic>(components[i].get());
-        if (!g || g->destroyQueued() || !g->raycastTarget || !g->enabled()) continue;
+// order (depth first, an object's own graphics before its children's), found by going through
+// the canvas's hit order and passing over the subtrees of inactive objects. `path` holds the
+// objects from the canvas down to the current entry.
+Graphic* TopmostIn(const Canvas& canvas, Vec2 p, std::vector<Level>& path) {
+    const std::vector<Canvas::Held>& held = canvas.HitOrder();
+    path.clear();
+    for (size_t i = 0; i < held.size();) {
+        while (!path.empty() && i >= path.back().end)
+            path.pop_back();
+        const Canvas::Held& h = held[i];
+        if (!h.graphic) {
+            if (h.object->activeInHierarchy()) {
+                path.push_back({h.object, h.end, false, {}});
+                ++i;
+            } else {
+                i = h.end;
+            }
+            continue;
+        }
+        ++i;
+        Graphic* g = h.graphic;
+        if (g->destroyQueued() || !g->raycastTarget || !g->enabled()) continue;
+        // The graphic's own entries follow its children's subtrees: its object is the path's last.
         const RectTransform* rt = g->rectTransform();
-        if (rt && rt->ScreenRect().Contains(p)) return g;
+        if (rt && Placed(path, path.size() - 1, canvas, *rt).Screen().Contains(p)) return g;
     }
     return nullptr;
 }
@@ -42,7 +74,11 @@ Graphic* EventSystem::Raycast(Vec2 p) {
     // Overlay canvases from the top down (the reverse of UiSystem::Canvases: by sorting order, the
     // later enabled first among equals), picked in turn rather than sorted into a copy; pointers
     // reach overlay canvases only.
-    const std::vector<Canvas*>& all = ui->EnabledCanvases();
+    // World canvases (a name tag on every fighter) are left out in one pass first.
+    std::vector<Canvas*>& all = ui->events().overlays_;
+    all.clear();
+    for (Canvas* c : ui->EnabledCanvases())
+        if (!c->worldSpace()) all.push_back(c);
     auto above = [&](size_t a, size_t b) { // a drawn over b
         return all[a]->sortingOrder != all[b]->sortingOrder ? all[a]->sortingOrder > all[b]->sortingOrder
                                                             : a > b;
@@ -52,14 +88,14 @@ Graphic* EventSystem::Raycast(Vec2 p) {
     for (;;) {
         size_t next = kNone;
         for (size_t i = 0; i < all.size(); ++i) {
-            if (all[i]->worldSpace() || (previous != kNone && !above(previous, i))) continue;
+            if (previous != kNone && !above(previous, i)) continue;
             if (next == kNone || above(i, next)) next = i;
         }
         if (next == kNone) return nullptr;
         const Canvas& c = *all[next];
         // A graphic belongs to the first canvas on the nearest object that has one.
         if (c.object().GetComponent<Canvas>() == &c)
-            if (Graphic* g = TopmostIn(c.object(), c, p)) return g;
+            if (Graphic* g = TopmostIn(c, p, ui->events().path_)) return g;
         previous = next;
     }
 }

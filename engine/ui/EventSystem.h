@@ -6,11 +6,14 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "engine/ui/PointerHandler.h"
+#include "engine/ui/RectTransform.h"
 
 #include <map>
+#include <vector>
 
 namespace engine::ui {
 
+class Canvas;
 class Graphic;
 
 class EventSystem {
@@ -31,6 +34,14 @@ public:
     /// Feeds one pointer directly (what Process does for each mouse and finger).
     void Pointer(int id, Vec2 position, bool down, bool up);
 
+    /// One object on the way down from a canvas during a hit test, with its placement once known.
+    struct PathLevel {
+        const Object* object;
+        uint32_t end; // the hit-order entry after its subtree
+        bool placed;
+        RectTransform::Placement placement;
+    };
+
 private:
     struct PointerState {
         Ref<PointerHandler> hovered, pressed;
@@ -38,6 +49,10 @@ private:
         bool overUI = false;
     };
     std::map<int, PointerState> pointers;
+    // The overlay canvases of a raycast and the path of its walk, kept for their storage (a
+    // frame allocates nothing).
+    std::vector<Canvas*> overlays_;
+    std::vector<PathLevel> path_;
 };
 
 } // namespace engine::ui

@@ -6,6 +6,13 @@
 
 namespace engine::ui {
 
+Graphic::Graphic() {
+    ++changes_;
+}
+Graphic::~Graphic() {
+    ++changes_;
+}
+
 Color Graphic::DrawColor() const {
     return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/GamepadState.h"
 #include "engine/ui/RectTransform.h"
 
@@ -66,7 +67,12 @@ Vec2 OnScreenJoystick::KnobOffset() const {
     const RectTransform* ring = object().GetComponent<RectTransform>();
     const RectTransform* knob = handle.get();
     if (ring && knob) {
-        const Vec2 r = ring->Place().local.size(), k = knob->Place().local.size();
+        const RectTransform::Placement ringPlace = ring->Place();
+        // A knob inside the ring is placed in it (what its own Place would work out again).
+        const Object& knobObject = knob->object();
+        const bool inRing = knobObject.parent() == &object() && !knobObject.GetComponent<Canvas>();
+        const Vec2 r = ringPlace.local.size(),
+                   k = (inRing ? knob->PlaceIn(ringPlace) : knob->Place()).local.size();
         limit = std::max(0.f, std::min(limit, 0.5f * std::min(r.x, r.y) - 0.5f * std::max(k.x, k.y)));
     }
     const float len = glm::length(offset);

@@ -32,29 +32,29 @@ Canvas* RectTransform::GetCanvas() const {
     return object().GetComponentInParent<Canvas>(true);
 }
 
-RectTransform::Placement RectTransform::Place() const {
+RectTransform::Placement RectTransform::RootPlacement(const Canvas& canvas) {
     Placement p;
+    p.local = canvas.RootRect();
+    const float s = canvas.ScaleFactor();
+    p.scale = {s, s};
+    return p;
+}
+
+RectTransform::Placement RectTransform::Place() const {
     const Object& self = object();
-    if (Canvas* own = self.GetComponent<Canvas>()) { // the canvas's own rectangle is the screen
-        p.local = own->RootRect();
-        const float s = own->ScaleFactor();
-        p.scale = {s, s};
-        return p;
-    }
-    Placement parent;
+    if (Canvas* own = self.GetComponent<Canvas>())
+        return RootPlacement(*own); // the canvas's own rectangle is the screen
     const RectTransform* parentRect = self.parent() ? self.parent()->GetComponent<RectTransform>() : nullptr;
-    if (parentRect) {
-        parent = parentRect->Place();
-    } else if (Canvas* c = GetCanvas()) {
-        parent.local = c->RootRect();
-        const float s = c->ScaleFactor();
-        parent.scale = {s, s};
-    } else {
-        return p; // not under a canvas: nothing to place against
-    }
+    if (parentRect) return PlaceIn(parentRect->Place());
+    if (Canvas* c = GetCanvas()) return PlaceIn(RootPlacement(*c));
+    return {}; // not under a canvas: nothing to place against
+}
+
+RectTransform::Placement RectTransform::PlaceIn(const Placement& parent) const {
     // Lay out in the parent's units, then scale about our pivot by the object's local scale.
+    Placement p;
     p.local = AnchoredRect(parent.local, anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
-    const Vec2 ls(self.transform().localScale());
+    const Vec2 ls(object().transform().localScale());
     const Vec2 pivotPoint = p.local.min() + p.local.size() * pivot;
     p.scale = parent.scale * ls;
     p.offset = parent.offset + parent.scale * pivotPoint * (Vec2(1, 1) - ls);

@@ -54,6 +54,11 @@ public:
         }
     };
     Placement Place() const;
+    /// Where this element goes inside a parent placed at `parent`: what Place does once it has its
+    /// parent's placement, for walks down a hierarchy that place each element once.
+    Placement PlaceIn(const Placement& parent) const;
+    /// The placement of a canvas's own rectangle (what Place gives on the canvas's object).
+    static Placement RootPlacement(const Canvas& canvas);
 };
 
 } // namespace engine::ui

@@ -16,7 +16,9 @@
 #include "game/match/UI.h"
 #include "vesk/debug/GizmosSimulator.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 ENGINE_DEFINE_COMPONENT(Enemy)
 
@@ -151,11 +153,42 @@ void Enemy::RefreshMoveState() {
     }
 }
 
+namespace {
+
+// One remembered answer of Enemy::FighterOf, with the Object::lookupChanges() it was worked out at.
+struct FighterEntry {
+    const engine::Collider* collider = nullptr;
+    uint64_t changes = ~uint64_t{0};
+    Interactive* fighter = nullptr;
+    const engine::Object* object = nullptr; // the fighter's object
+};
+
+// A table by the collider's address: a slot shared by two colliders keeps the last one asked.
+constexpr int kFighterSlotBits = 12;
+std::array<FighterEntry, size_t{1} << kFighterSlotBits> fighterTable;
+
+const FighterEntry& FighterEntryOf(const engine::Collider& c) {
+    const uint64_t changes = engine::Object::lookupChanges();
+    const uint64_t key = reinterpret_cast<uintptr_t>(&c) >> 4;
+    FighterEntry& e = fighterTable[(key * 0x9E3779B97F4A7C15ull) >> (64 - kFighterSlotBits)];
+    if (e.collider != &c || e.changes != changes) {
+        Interactive* it = c.GetComponentInParent<Interactive>();
+        e = {&c, changes, it, it ? &it->object() : nullptr};
+    }
+    return e;
+}
+
+} // namespace
+
+Interactive* Enemy::FighterOf(const engine::Collider& collider) {
+    return FighterEntryOf(collider).fighter;
+}
+
 // The fighter (its Interactive) a collider belongs to, unless it is this enemy itself.
 static Interactive* OtherFighter(const engine::Component& self, const engine::Collider* c) {
     if (!c) return nullptr;
-    Interactive* it = c->GetComponentInParent<Interactive>();
-    return it && &it->object() != &self.object() ? it : nullptr;
+    const FighterEntry& e = FighterEntryOf(*c);
+    return e.object != &self.object() ? e.fighter : nullptr;
 }
 
 void Enemy::SelfAttack() {

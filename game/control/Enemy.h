@@ -12,9 +12,11 @@
 #include <vector>
 
 namespace engine {
+class Collider;
 class NavAgent;
-}
+} // namespace engine
 class EnemyAnimation;
+class Interactive;
 class Zone;
 
 class Enemy : public engine::Behaviour {
@@ -56,6 +58,11 @@ public:
 
     void Start() override;
     void Update() override;
+
+    /// The fighter a collider belongs to (GetComponentInParent<Interactive>), or null. The answers
+    /// are remembered until the next change that can alter a component lookup
+    /// (Object::lookupChanges), for the probes every enemy makes every frame.
+    static Interactive* FighterOf(const engine::Collider& collider);
 
 private:
     void RefreshMoveState();

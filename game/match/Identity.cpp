@@ -65,19 +65,32 @@ void Identity::LateUpdate() {
     FadeOverlaps();
 }
 
+namespace {
+// ViewProjector::WorldToScreenPoint written out here, the same operations in the same order, so
+// that the compiler can drop what a caller does not read (a tag's edges need one coordinate).
+engine::Vec3 ToScreen(const engine::ViewProjector& cam, const engine::Vec3& world) {
+    const engine::Vec4 eye = cam.view * engine::Vec4(world, 1.f);
+    const engine::Vec4 clip = cam.projection * eye;
+    const float depth = -eye.z;
+    if (std::abs(clip.w) < 1e-8f) return {0.5f * cam.pixelWidth, 0.5f * cam.pixelHeight, depth};
+    return {(clip.x / clip.w + 1) * 0.5f * cam.pixelWidth, (clip.y / clip.w + 1) * 0.5f * cam.pixelHeight,
+            depth};
+}
+} // namespace
+
 bool Identity::ScreenBox(const engine::ViewProjector& cam, const engine::Vec3& right, const engine::Vec3& up,
                          engine::Rect& box, float& depth) const {
     // The drawn part of the tag: the name (about 17 canvas units a letter, at most the tag's
     // width) and the flag above it, at the tag canvas's scale.
     const engine::Vec3 at = transform().position();
-    const engine::Vec3 s = cam.WorldToScreenPoint(at);
+    const engine::Vec3 s = ToScreen(cam, at);
     if (s.z <= 0.05f) return false;
     const size_t letters = data_.username.empty() ? 6 : data_.username.size();
     const float halfWidth = 0.5f * std::min(300.f, 17.f * static_cast<float>(letters) + 20.f) * 0.012f;
     const float halfHeight = 0.5f;
-    const engine::Vec3 sx = cam.WorldToScreenPoint(at + right * halfWidth);
-    const engine::Vec3 sy = cam.WorldToScreenPoint(at + up * halfHeight);
-    const float w = std::abs(sx.x - s.x), h = std::abs(sy.y - s.y);
+    const float sx = ToScreen(cam, at + right * halfWidth).x;
+    const float sy = ToScreen(cam, at + up * halfHeight).y;
+    const float w = std::abs(sx - s.x), h = std::abs(sy - s.y);
     box = engine::Rect(s.x - w, s.y - h, 2 * w, 2 * h);
     depth = s.z;
     return true;
@@ -147,7 +160,10 @@ void Identity::FadeOverlaps() {
     // Nearer tags are binned in a coarse grid of the screen, so that a tag is checked only against
     // the nearer ones sharing a cell with it: two boxes that overlap share the cell of a point of
     // their overlap (indices clamped to the grid keep that). Boxes that are not finite leave the
-    // frame to the check against every nearer tag.
+    // frame to the check against every nearer tag, and so do a few tags, for which the grid costs
+    // more than the pairs it saves.
+    constexpr size_t kPairwise = 16;
+    const bool pairwise = !finite || tags.size() <= kPairwise;
     constexpr float kCell = 64.f;
     constexpr int kMaxCells = 64;
     // Each cell is a list threaded through one array of entries (the newest first): two flat lists
@@ -160,10 +176,12 @@ void Identity::FadeOverlaps() {
     static std::vector<Entry> entries;
     const int cols = std::clamp(int(std::ceil(projector.pixelWidth / kCell)), 1, kMaxCells);
     const int rows = std::clamp(int(std::ceil(projector.pixelHeight / kCell)), 1, kMaxCells);
-    if (cellFirst.size() < size_t(kMaxCells * kMaxCells)) cellFirst.resize(size_t(kMaxCells * kMaxCells));
-    std::fill(cellFirst.begin(), cellFirst.begin() + cols * rows, kEnd);
-    entries.clear();
-    if (entries.capacity() < 4 * tags.size()) entries.reserve(4 * tags.size());
+    if (!pairwise) {
+        if (cellFirst.size() < size_t(kMaxCells * kMaxCells)) cellFirst.resize(size_t(kMaxCells * kMaxCells));
+        std::fill(cellFirst.begin(), cellFirst.begin() + cols * rows, kEnd);
+        entries.clear();
+        if (entries.capacity() < 4 * tags.size()) entries.reserve(4 * tags.size());
+    }
     auto span = [](float lo, float hi, int n, int& a, int& b) {
         a = int(std::clamp(std::floor(lo / kCell), 0.f, float(n - 1)));
         b = int(std::clamp(std::floor(hi / kCell), 0.f, float(n - 1)));
@@ -176,7 +194,7 @@ void Identity::FadeOverlaps() {
     for (size_t i = 0; i < tags.size(); ++i) {
         // Behind a nearer tag that overlaps this one by a fair part of its height: fade.
         bool covered = false;
-        if (!finite) {
+        if (pairwise) {
             for (size_t j = 0; j < i && !covered; ++j)
                 covered = covers(i, j);
         } else {

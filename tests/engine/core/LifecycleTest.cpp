@@ -5,6 +5,10 @@
 #include "engine/core/SceneManager.h"
 #include "support/WorldFixture.h"
 
+#include <functional>
+#include <tuple>
+#include <vector>
+
 using namespace engine;
 
 namespace {
@@ -187,3 +191,37 @@ TEST_F(LifecycleTest, AnAwakeLookingIntoItsChildrenFindsTheActiveOnes) {
 }
 
 } // namespace
+
+TEST_F(LifecycleTest, EveryChangeThatCanAlterAComponentLookupIsCountedAndNothingElse) {
+    Object* root = Object::Create("root");
+    Object* mid = Object::Create("mid", root);
+    Object* leaf = Object::Create("leaf", mid);
+    Object* other = Object::Create("other");
+    Spy* spy = nullptr;
+    const std::vector<std::tuple<const char*, std::function<void()>, bool>> steps = {
+        {"a component attached", [&] { spy = mid->AddComponent<Spy>(); }, true},
+        {"an ancestor deactivated", [&] { root->SetActive(false); }, true},
+        {"and activated", [&] { root->SetActive(true); }, true},
+        {"re-parented", [&] { leaf->SetParent(other); }, true},
+        {"moved to the scene that survives loads", [&] { Object::DontDestroyOnLoad(other); }, true},
+        {"a component queued for destruction", [&] { Object::Destroy(spy); }, true},
+        {"and removed", [&] { Step(); }, true},
+        {"an object destroyed", [&] { Object::DestroyImmediate(other); }, true},
+        {"a frame with no change", [&] { Step(); }, false},
+        {"a move",
+         [&] {
+             mid->transform().SetPosition({1, 2, 3});
+         },
+         false},
+        {"lookups", [&] { (void)root->GetComponentInChildren<Spy>(); }, false},
+    };
+    for (const auto& [what, change, counts] : steps) {
+        const uint64_t before = Object::lookupChanges();
+        change();
+        EXPECT_EQ(Object::lookupChanges() != before, counts) << what;
+    }
+    Spy* last = mid->AddComponent<Spy>();
+    const uint64_t before = Object::lookupChanges();
+    last->SetEnabled(false); // enabled or not, a component is found by a lookup
+    EXPECT_EQ(Object::lookupChanges(), before);
+}

@@ -196,10 +196,10 @@ TEST_F(BookkeepingTest, KeptListsAndWatchFlagsFollowEveryChange) {
 
 } // namespace
 
-// Between changes of the lists, a push looks only at what sits at or below a transform that
-// changed: moves, turns and scalings anywhere (fighters' roots, limbs, plain objects between a
-// body and its collider, holders of static colliders), with steps and queries in between, must
-// leave nothing for a walk over everything to push.
+// A push looks only at what sits at or below a transform that changed, and at what entered the
+// lists: moves, turns and scalings anywhere (fighters' roots, limbs, plain objects between a body
+// and its collider, holders of static colliders) and bodies going in and out of the world, with
+// steps and queries in between, must leave nothing for a walk over everything to push.
 TEST_F(BookkeepingTest, PushesOfWhatChangedMissNothingThatMoved) {
     for (int f = 0; f < 3; ++f) {
         Object* root = Make("Fighter" + std::to_string(f), nullptr, {3.f * f, 0, 0});
@@ -240,7 +240,13 @@ TEST_F(BookkeepingTest, PushesOfWhatChangedMissNothingThatMoved) {
             Object* o = objects[pick(objects.size())].get();
             if (!o) continue;
             Transform& t = o->transform();
-            switch (pick(4)) {
+            switch (pick(6)) {
+            case 4: // in or out of the world (a knock-down, a stand-up): the lists are edited
+                if (auto* b = o->GetComponent<RigidBody>()) b->SetSimulated(!b->simulated());
+                break;
+            case 5: // now and then another layer, also on what is out of the world
+                if (pick(8) == 0) o->layer = int(pick(3));
+                break;
             case 0:
                 t.SetLocalPosition(t.localPosition() + Vec3(0.05f * float(pick(3)) - 0.05f, 0.02f, 0.f));
                 break;

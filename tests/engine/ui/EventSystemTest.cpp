@@ -1,9 +1,14 @@
 #include "UiFixture.h"
 
+#include "engine/core/Behaviour.h"
+#include "engine/core/Reflection.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+
+#include <functional>
+#include <string>
 
 using namespace engine;
 using namespace engine::ui;
@@ -149,4 +154,111 @@ TEST_F(UiTest, TheFrameLoopRoutesMouseAndTouchesFromInput) {
     in.EndTouch(0, {30, 30});
     Step();
     EXPECT_EQ(c.clicks, 2);
+}
+
+namespace {
+
+// Asks for the topmost graphic under a point while its object is being deactivated.
+class RaycastOnDisable : public Behaviour {
+    ENGINE_COMPONENT(RaycastOnDisable)
+public:
+    Vec2 at{0, 0};
+    std::string seen = "(not asked)";
+    template <class V>
+    void Fields(V&) {}
+    void OnDisable() override {
+        Graphic* g = EventSystem::Raycast(at);
+        seen = g ? g->object().name : "";
+    }
+};
+ENGINE_DEFINE_COMPONENT(RaycastOnDisable)
+
+} // namespace
+
+TEST_F(UiTest, TheHitFollowsGraphicsAndCanvasesAsTheyComeGoAndMove) {
+    auto* button = Element<Image, Button>(nullptr, "Button", {100, 100, 200, 100});
+    Image* panel = nullptr;
+    Canvas* top = NewCanvas("Top", 5); // empty for now
+    Canvas* nested = nullptr;
+    auto name = [](Vec2 p) {
+        Graphic* g = EventSystem::Raycast(p);
+        return g ? g->object().name : std::string();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vec2 at;
+        const char* hit;
+    };
+    const Case cases[] = {
+        {"the button alone", [] {}, {150, 150}, "Button"},
+        {"a panel made over it",
+         [&] {
+             panel = Element<Image>(nullptr, "Panel", {120, 120, 100, 100});
+         },
+         {150, 150},
+         "Panel"},
+        {"the panel disabled", [&] { panel->SetEnabled(false); }, {150, 150}, "Button"},
+        {"the panel's object inactive",
+         [&] {
+             panel->SetEnabled(true);
+             panel->object().SetActive(false);
+         },
+         {150, 150},
+         "Button"},
+        {"the panel active again", [&] { panel->object().SetActive(true); }, {150, 150}, "Panel"},
+        {"the panel no raycast target", [&] { panel->raycastTarget = false; }, {150, 150}, "Button"},
+        {"the button moved away",
+         [&] {
+             button->rectTransform()->anchoredPosition = {600, 100};
+         },
+         {150, 150},
+         ""},
+        {"the button where it went", [] {}, {650, 150}, "Button"},
+        {"a cover made over it",
+         [&] {
+             Element<Image>(nullptr, "Cover", {550, 50, 400, 400});
+         },
+         {650, 150},
+         "Cover"},
+        {"the button moved to a higher canvas",
+         [&] { button->object().SetParent(&top->object(), false); },
+         {650, 150},
+         "Button"},
+        {"a canvas of its own, under everything",
+         [&] {
+             nested = button->object().AddComponent<Canvas>();
+             nested->referenceResolution = {1280, 720};
+             nested->sortingOrder = -1;
+         },
+         {650, 150},
+         "Cover"},
+        {"that canvas being destroyed", [&] { Object::Destroy(nested); }, {650, 150}, "Button"},
+        {"that canvas gone", [&] { Step(); }, {650, 150}, "Button"},
+        {"the button moved back, under the panel drawn before the cover",
+         [&] { button->object().SetParent(&panel->object(), false); },
+         {800, 250},
+         "Cover"},
+        {"the button destroyed",
+         [&] {
+             Object::Destroy(&button->object());
+             Step();
+         },
+         {650, 150},
+         "Cover"},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(name(c.at), c.hit) << c.what;
+    }
+
+    // While a panel is being deactivated its children still read active; they take no hit.
+    auto* holder = Element<Image>(nullptr, "Holder", {0, 400, 200, 200});
+    holder->raycastTarget = false;
+    Element<Image>(&holder->object(), "Inner", {10, 10, 50, 50});
+    EXPECT_EQ(name({20, 420}), "Inner");
+    auto* probe = holder->object().AddComponent<RaycastOnDisable>();
+    probe->at = {20, 420};
+    holder->object().SetActive(false);
+    EXPECT_EQ(probe->seen, "");
 }

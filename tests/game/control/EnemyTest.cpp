@@ -16,6 +16,8 @@
 #include "support/WorldFixture.h"
 
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -129,6 +131,55 @@ TEST_F(EnemyTest, TheStrikeProbeAttacksTheFirstFighterInItsWayUnlessThatOneIsAlr
     Step(5);
     EXPECT_EQ(anim->interactiveState, Interaction::Default); // and the one behind is not tried
     near->interactiveState = Interactive::InteractiveState::Default;
+    Step();
+    EXPECT_EQ(anim->interactiveState, Interaction::Attack);
+}
+
+TEST_F(EnemyTest, TheFighterAColliderBelongsToFollowsEveryChangeOfItsAncestry) {
+    // The answer is remembered between probes: after each change, asked again (warm), it must be
+    // what a fresh walk up the hierarchy gives.
+    Interactive* a = Fighter({5, 0, 5}, "A");
+    Interactive* b = Fighter({-5, 0, -5}, "B");
+    Object* limb = Object::Create("Limb", &a->object());
+    Collider* bone = limb->AddComponent<SphereCollider>();
+    Object* hand = Object::Create("Hand", limb);
+    Collider* fist = hand->AddComponent<SphereCollider>();
+    Interactive* inner = nullptr;
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"as built", [] {}},
+        {"re-parented to another fighter", [&] { limb->SetParent(&b->object()); }},
+        {"a nearer owner added", [&] { inner = limb->AddComponent<Interactive>(); }},
+        {"the nearer owner's object deactivated", [&] { limb->SetActive(false); }},
+        {"and activated again", [&] { limb->SetActive(true); }},
+        {"the nearer owner queued for destruction", [&] { Object::Destroy(inner); }},
+        {"and gone at the end of the frame", [&] { Step(); }},
+        {"its fighter's own component destroyed",
+         [&] {
+             Object::Destroy(b);
+             Step();
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        for (Collider* c : {bone, fist})
+            Enemy::FighterOf(*c); // remembered before the change
+        change();
+        for (Collider* c : {bone, fist})
+            EXPECT_EQ(Enemy::FighterOf(*c), c->GetComponentInParent<Interactive>())
+                << what << ", " << c->name();
+    }
+    EXPECT_EQ(Enemy::FighterOf(*a->GetComponent<Collider>()), a);
+}
+
+TEST_F(EnemyTest, AColliderThatNoLongerBelongsToAFighterIsNotStruck) {
+    agent->speed = 0;
+    Interactive* near = Fighter({0.5f, 0, 0}, "Near");
+    Step(); // the probe has seen it as a fighter
+    Object* body = &near->object();
+    anim->ChangeInteractiveAnimation(Interaction::Default);
+    Object::Destroy(near);
+    Step(5);
+    EXPECT_EQ(anim->interactiveState, Interaction::Default);
+    body->AddComponent<Interactive>();
     Step();
     EXPECT_EQ(anim->interactiveState, Interaction::Attack);
 }
