@@ -10,6 +10,7 @@ Transform* Transform::parent() const {
 }
 
 void Transform::LogWatched() {
+    if (watchLogPaused_) return;
     // A fixed window: the older half goes when it is full, so logging allocates only once.
     constexpr size_t kKept = 16384;
     if (watchLog_.capacity() < kKept) watchLog_.reserve(kKept);

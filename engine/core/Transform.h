@@ -87,6 +87,13 @@ public:
     static uint64_t watchLogEnd() { return watchLogBase_ + watchLog_.size(); }
     static Transform* watchLogEntry(uint64_t seq) { return watchLog_[size_t(seq - watchLogBase_)].get(); }
     static void NewWatchEpoch() { ++watchEpoch_; }
+    /// While paused, changes are counted but not logged: for a writer that logs what matters of its
+    /// writes itself (LogWatchedChange).
+    static void PauseWatchLog(bool paused) { watchLogPaused_ = paused; }
+    /// Logs this transform as a change of it would.
+    void LogWatchedChange() {
+        if (loggedEpoch_ != watchEpoch_) LogWatched();
+    }
     /// A Transform lives and dies with its Object (so Ref<Transform> works).
     const Lifetime& lifetime() const;
 
@@ -128,6 +135,7 @@ private:
     inline static uint64_t watchedChanges_ = 0;
     inline static uint64_t watchEpoch_ = 1;
     inline static uint64_t watchLogBase_ = 0; // seq of watchLog_[0]
+    inline static bool watchLogPaused_ = false;
     inline static std::vector<Ref<Transform>> watchLog_;
     inline static uint64_t changes_ = 0; // every change of every transform, in every World
 };

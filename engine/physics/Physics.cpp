@@ -61,9 +61,9 @@ void ToColliders(PhysicsSystem& sys, const std::vector<PhysicsShape*>& shapes, s
         if (Collider* c = sys.ColliderOf(s)) out.push_back(c);
 }
 
-// A filter of a query's shapes by their colliders (two references: held without allocating).
-auto KeptShapes(const PhysicsSystem& sys, const std::function<bool(const Collider&)>& keep) {
-    return [&sys, &keep](const PhysicsShape* s) {
+// A filter of a query's shapes by their colliders (held without allocating).
+auto KeptShapes(const PhysicsSystem& sys, FunctionRef<bool(const Collider&)> keep) {
+    return [&sys, keep](const PhysicsShape* s) {
         const Collider* c = sys.ColliderOf(s);
         return c && keep(*c);
     };
@@ -177,12 +177,11 @@ void Physics::RaycastColliders(std::span<const Vec3> origins, const Vec3& direct
 }
 
 std::optional<RaycastHit> Physics::RaycastIf(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                             LayerMask layerMask,
-                                             const std::function<bool(const Collider&)>& keep) {
+                                             LayerMask layerMask, FunctionRef<bool(const Collider&)> keep) {
     PhysicsSystem& sys = PhysicsSystem::Get();
     sys.SyncForQuery();
-    auto hit = sys.world().RaycastIf(origin, direction, maxDistance, layerMask, queriesHitTriggers(),
-                                     KeptShapes(sys, keep));
+    const auto kept = KeptShapes(sys, keep);
+    auto hit = sys.world().RaycastIf(origin, direction, maxDistance, layerMask, queriesHitTriggers(), kept);
     if (!hit) return std::nullopt;
     return ToHit(sys, *hit);
 }

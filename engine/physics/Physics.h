@@ -68,8 +68,7 @@ public:
     /// whether the nearest collider is of some kind. When no collider the ray could reach is kept,
     /// no collider is tested at all. `keep` is called during the query and must not query itself.
     static std::optional<RaycastHit> RaycastIf(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                               LayerMask layerMask,
-                                               const std::function<bool(const Collider&)>& keep);
+                                               LayerMask layerMask, FunctionRef<bool(const Collider&)> keep);
     static std::vector<RaycastHit> SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
                                                  float maxDistance = std::numeric_limits<float>::infinity(),
                                                  LayerMask layerMask = DefaultRaycastLayers);

@@ -702,10 +702,10 @@ namespace {
 struct RelevanceProbe : btBroadphaseAabbCallback {
     LayerMask mask;
     bool triggers;
-    const std::function<bool(const PhysicsShape*)>& relevant;
+    FunctionRef<bool(const PhysicsShape*)> relevant;
     bool found = false;
 
-    RelevanceProbe(LayerMask m, bool t, const std::function<bool(const PhysicsShape*)>& r)
+    RelevanceProbe(LayerMask m, bool t, FunctionRef<bool(const PhysicsShape*)> r)
         : mask(m), triggers(t), relevant(r) {}
 
     bool process(const btBroadphaseProxy* proxy) override {
@@ -721,7 +721,7 @@ struct RelevanceProbe : btBroadphaseAabbCallback {
 
 std::optional<ShapeHit> PhysicsWorld::RaycastIf(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                 LayerMask mask, bool hitTriggers,
-                                                const std::function<bool(const PhysicsShape*)>& relevant) {
+                                                FunctionRef<bool(const PhysicsShape*)> relevant) {
     float len = glm::length(direction);
     if (!(len > 1e-6f) || !(maxDistance > 0.f) || mask == 0) return std::nullopt;
     impl_->Flush();

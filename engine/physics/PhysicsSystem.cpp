@@ -885,23 +885,33 @@ void PhysicsSystem::WriteBack() {
         order = &writeSorted_;
     }
     const bool wasSynced = Transform::watchedChanges() == syncedChanges_;
+    // What is written is in step with the world already: not logged for the next push, unless
+    // something was re-parented since the list of bodies under another object and the colliders'
+    // bodies were brought up to date (what hangs below those written is found from them).
+    Transform::PauseWatchLog(hierarchy == activeHierarchy_ && hierarchy == resolvedHierarchy_);
     for (auto& it : *order) {
         Pose p = world_.BodyPose(it.rb->body_);
         it.rb->object().transform().SetPositionAndRotation(p.position, p.rotation);
         it.rb->writtenStep_ = steps_;
     }
+    Transform::PauseWatchLog(false);
     // The versions once all are written (a write moves nothing written before it: parents come
     // first), so that each read finds the transforms above it already brought up to date.
     for (auto& it : *order)
         it.rb->seenVersion_ = it.rb->object().transform().version();
     // The bodies written back are where physics has them, their colliders with them: the world is
     // still in step with the transforms unless a body in the world hangs below one written back
-    // without being written itself. Then the next query pushes, as for any move.
-    if (!wasSynced || activeDirty_) return;
+    // without being written itself. Then the next query pushes, as for any move; such bodies go in
+    // the watch log, so that it looks at them.
+    bool inStep = wasSynced && !activeDirty_;
     for (RigidBody* b : nestedActive_)
-        if (b->writtenStep_ != steps_ && b->object().transform().version() != b->seenVersion_) return;
+        if (b->writtenStep_ != steps_ && b->object().transform().version() != b->seenVersion_) {
+            b->object().transform().LogWatchedChange();
+            inStep = false;
+        }
+    if (!inStep) return;
     syncedChanges_ = Transform::watchedChanges();
-    // The writes logged since the last push are these, and in step already.
+    // Nothing was logged since the last push.
     if (pushedOnce_ && pushedLogEnd_ >= Transform::watchLogStart() &&
         pushedHierarchy_ == Object::hierarchyChanges())
         PushDone();

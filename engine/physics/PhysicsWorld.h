@@ -141,7 +141,7 @@ public:
     /// could reach is relevant, no shape is tested at all.
     std::optional<ShapeHit> RaycastIf(const Vec3& origin, const Vec3& direction, float maxDistance,
                                       LayerMask mask, bool hitTriggers,
-                                      const std::function<bool(const PhysicsShape*)>& relevant);
+                                      FunctionRef<bool(const PhysicsShape*)> relevant);
     /// The shape of Raycast's nearest hit, or null: for probes that ask only what lies below or
     /// ahead, not where. A ray whose only reachable shape is a box it clearly passes through is
     /// answered from the geometry (with query shortcuts on); every other ray by Raycast.

@@ -43,15 +43,9 @@ constexpr float kFeetSlack = 0.25f;         // how far below its feet an upright
 constexpr float kRestDistance = 0.02f;      // hips moving less than this between probes are at rest
 constexpr int kRestProbes = 60; // probes at rest (3 s) before lying still counts as lying on the floor
 
-bool IsKillZone(const engine::Collider& c) {
-    return c.object().CompareTag("Finish");
-}
-bool IsGround(const engine::Collider& c) {
-    return c.object().CompareTag("Ground");
-}
-bool IsKillZoneOrGround(const engine::Collider& c) {
-    return IsKillZone(c) || IsGround(c);
-}
+constexpr auto IsKillZone = [](const engine::Collider& c) { return c.object().CompareTag("Finish"); };
+constexpr auto IsGround = [](const engine::Collider& c) { return c.object().CompareTag("Ground"); };
+constexpr auto IsKillZoneOrGround = [](const engine::Collider& c) { return IsKillZone(c) || IsGround(c); };
 
 engine::RigidBody* Hips(Character* c) {
     if (!c) return nullptr;

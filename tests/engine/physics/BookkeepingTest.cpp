@@ -223,6 +223,18 @@ TEST_F(BookkeepingTest, PushesOfWhatChangedMissNothingThatMoved) {
     for (int i = 0; i < 3; ++i)
         Make("Wall" + std::to_string(i), shelf, {float(i), 0, 0})->AddComponent<BoxCollider>();
     Make("Loose", nullptr, {0, 0, -5});
+    // Falling bodies, written back by each step, with a kinematic body and a plain collider below.
+    for (int i = 0; i < 4; ++i) {
+        Object* cart = Make("Cart" + std::to_string(i), nullptr, {2.f * float(i), 6.f, -3.f});
+        cart->AddComponent<RigidBody>();
+        cart->AddComponent<BoxCollider>()->SetSize(Vec3(0.4f));
+        Object* rider = Make("Rider" + std::to_string(i), cart, {0, 0.5f, 0});
+        rider->AddComponent<RigidBody>()->SetIsKinematic(true);
+        rider->AddComponent<SphereCollider>()->SetRadius(0.1f);
+        Make("Flag" + std::to_string(i), cart, {0.3f, 0.3f, 0})
+            ->AddComponent<SphereCollider>()
+            ->SetRadius(0.05f);
+    }
     // Bodies enough that a push of a few changes looks only at them (each crate may move too).
     for (int i = 0; i < 64; ++i) {
         Object* crate = Make("Crate" + std::to_string(i), nullptr, {float(i % 8), 3.f, float(i / 8)});
