@@ -101,6 +101,9 @@ void PhysicsSystem::Add(RigidBody& body) {
     Room(activeBodies_, bodies_.size());
     Room(nestedActive_, bodies_.size());
     Room(watched_, 2 * (bodies_.size() + colliders_.size())); // objects and a few ancestors each
+    Room(pushBodies_, bodies_.size());
+    Room(pushChanged_, bodies_.size() / 8 + 1); // a push looks only at changes when so few
+    Room(enteredBodies_, 2 * bodies_.size());
     structureDirty_ = true;
     activeDirty_ = true;
 }
@@ -143,6 +146,8 @@ void PhysicsSystem::Add(Collider& collider) {
     unplaced_.emplace_back(&collider);
     Room(staticColliders_, colliders_.size());
     Room(watched_, 2 * (bodies_.size() + colliders_.size()));
+    Room(pushStatics_, colliders_.size());
+    Room(enteredColliders_, 2 * colliders_.size());
     structureDirty_ = true;
     activeDirty_ = true;
 }
