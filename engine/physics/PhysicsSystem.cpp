@@ -616,11 +616,11 @@ int PhysicsSystem::PushBody(RigidBody& b, bool checkLayers) {
     // held still, they have nothing to push.
     if (!moved && !b.collidersBelow_ && !checkLayers) return pushed;
     for (auto* c : b.colliders_)
-        if (c->shape_) pushed += PushStatic(*c, checkLayers);
+        if (c->shape_) pushed += PushCollider(*c, checkLayers);
     return pushed;
 }
 
-int PhysicsSystem::PushStatic(Collider& c, bool checkLayers) {
+int PhysicsSystem::PushCollider(Collider& c, bool checkLayers) {
     int pushed = 0;
     if (checkLayers && c.object().layer != c.seenLayer_) {
         c.seenLayer_ = c.object().layer;
@@ -704,7 +704,6 @@ void PhysicsSystem::FlagStatic(Collider& c) {
 }
 
 void PhysicsSystem::PushDone() {
-    pushedOnce_ = true;
     pushedLogEnd_ = Transform::watchLogEnd();
     pushedHierarchy_ = Object::hierarchyChanges();
     Transform::NewWatchEpoch(); // later changes are logged again, past pushedLogEnd_
@@ -728,8 +727,8 @@ void PhysicsSystem::PushTransforms(bool fullWalk) {
     const bool checkLayers = listsChanged || layersChanged;
     // Only what changed, when nothing else can have: no layers, shapes or parents changed, and the
     // lists were edited (not made anew).
-    if (!fullWalk && !layersChanged && !listsRebuilt_ && pushedOnce_ &&
-        pushedHierarchy_ == Object::hierarchyChanges() && FlagChangedSinceLastPush()) {
+    if (!fullWalk && !layersChanged && !listsRebuilt_ && pushedHierarchy_ == Object::hierarchyChanges() &&
+        FlagChangedSinceLastPush()) {
         if (listsChanged) FlagEntered();
         // In the lists' order, as a walk over everything would push them.
         auto byIndex = [](const auto* a, const auto* b) { return a->index_ < b->index_; };
@@ -738,7 +737,7 @@ void PhysicsSystem::PushTransforms(bool fullWalk) {
         for (auto* b : pushBodies_)
             PushBody(*b, listsChanged);
         for (auto* c : pushStatics_)
-            PushStatic(*c, listsChanged);
+            PushCollider(*c, listsChanged);
         PushDone();
         if (!checkPushes) return;
         // A walk over everything after it must find nothing left to push.
@@ -746,7 +745,7 @@ void PhysicsSystem::PushTransforms(bool fullWalk) {
         for (auto* b : activeBodies_)
             left += PushBody(*b, checkLayers);
         for (auto* c : staticColliders_)
-            left += PushStatic(*c, checkLayers);
+            left += PushCollider(*c, checkLayers);
         if (left > 0) pushErrors_ += std::to_string(left) + " pushes missed; ";
         return;
     }
@@ -754,7 +753,7 @@ void PhysicsSystem::PushTransforms(bool fullWalk) {
     for (auto* b : activeBodies_)
         PushBody(*b, checkLayers);
     for (auto* c : staticColliders_)
-        PushStatic(*c, checkLayers);
+        PushCollider(*c, checkLayers);
     PushDone();
 }
 
@@ -917,8 +916,7 @@ void PhysicsSystem::WriteBack() {
     if (!inStep) return;
     syncedChanges_ = Transform::watchedChanges();
     // Nothing was logged since the last push.
-    if (pushedOnce_ && pushedLogEnd_ >= Transform::watchLogStart() &&
-        pushedHierarchy_ == Object::hierarchyChanges())
+    if (pushedLogEnd_ >= Transform::watchLogStart() && pushedHierarchy_ == Object::hierarchyChanges())
         PushDone();
 }
 

@@ -84,7 +84,7 @@ private:
     void FlagBody(RigidBody& b);
     void FlagStatic(Collider& c);
     int PushBody(RigidBody& b, bool checkLayers); // what it changed in the world
-    int PushStatic(Collider& c, bool checkLayers);
+    int PushCollider(Collider& c, bool checkLayers);
     void PushDone();
     void UpdateActive();
     void RebuildActive();
@@ -170,9 +170,8 @@ private:
     // Where the last push left Transform's watch log, and the hierarchy it saw: a push looks only at
     // what sits at or below a transform logged since, unless it must look at everything.
     uint64_t pushedLogEnd_ = 0;
-    bool pushedOnce_ = false;
-    uint64_t pushedHierarchy_ = ~0ull;
-    uint64_t pushMark_ = 0; // the mark of the current push on the bodies and colliders it flagged
+    uint64_t pushedHierarchy_ = ~0ull; // none before the first push: that one walks everything
+    uint64_t pushMark_ = 0;            // the mark of the current push on the bodies and colliders it flagged
     std::vector<Transform*> pushChanged_;
     std::vector<RigidBody*> pushBodies_;
     std::vector<Collider*> pushStatics_;

@@ -22,7 +22,7 @@
 #include "game/match/UI.h"
 #include "game/shop/PolicyBtn.h"
 #include "game/shop/ShopManager.h"
-#include "support/WorldFixture.h"
+#include "support/GameFixture.h"
 #include "vesk/core/SceneManagement.h"
 #include "vesk/debug/GizmosSimulator.h"
 
@@ -30,15 +30,7 @@ using namespace engine;
 
 namespace {
 
-class GameLoopTest : public testing_support::WorldTest {
-protected:
-    void SetUp() override {
-        RegisterAllComponents();
-        Physics::ResetSettings();
-        UI::lastLevel = -1;
-        UI::pinnedScene.clear();
-    }
-};
+class GameLoopTest : public testing_support::GameTest {};
 
 TEST_F(GameLoopTest, TheStartSceneKeepsItsManagersAndItsPolicyLeadsToAnArenaHalfASecondAfterAccepting) {
     ASSERT_EQ(SceneManager::BuildIndexOf("Start"), 0);

@@ -9,13 +9,11 @@
 #include "engine/ads/TestAdNetwork.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneManager.h"
-#include "engine/physics/Physics.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "game/Registration.h"
 #include "game/match/ResultManager.h"
 #include "game/match/UI.h"
-#include "support/WorldFixture.h"
+#include "support/GameFixture.h"
 
 using namespace engine;
 using engine::ui::RectTransform;
@@ -41,13 +39,10 @@ std::string Describe(const Rect& r) {
            std::to_string(r.height) + ")";
 }
 
-class ScreenShapesTest : public testing_support::WorldTest {
+class ScreenShapesTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
-        RegisterAllComponents();
-        Physics::ResetSettings();
-        UI::lastLevel = -1;
-        UI::pinnedScene.clear();
+        GameTest::SetUp();
         ads::TestAdSettings s;
         s.loadDelay = 0.1f;
         ads::TestAdNetwork::Configure(s);

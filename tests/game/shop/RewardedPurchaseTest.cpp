@@ -10,7 +10,7 @@
 #include "game/match/MatchRunner.h"
 #include "game/match/UI.h"
 #include "game/shop/ShopManager.h"
-#include "support/WorldFixture.h"
+#include "support/GameFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +19,8 @@ using namespace engine;
 TEST(RewardedPurchase, ShortOfCoinsTheBotWatchesAVideoCollectsAndBuys) {
     testing_support::DataDirScope data;
     World w;
-    RegisterAllComponents();
-    Physics::ResetSettings();
+    testing_support::ResetGame();
     Random::InitState(7);
-    UI::lastLevel = -1;
-    UI::pinnedScene.clear();
     ads::TestAdSettings s;
     s.autoClose = true;
     ads::TestAdNetwork::Configure(s);
