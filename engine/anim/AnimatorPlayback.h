@@ -5,6 +5,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/BonePose.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -68,6 +69,23 @@ private:
         float f = 0;
         int i = 0;
     };
+    /// The parameter values: a controller's few live inside the playback, beside controller_, so
+    /// that setting one every frame reads no heap block of its own.
+    class Values {
+    public:
+        void resize(size_t n) {
+            size_ = n;
+            if (n > kInline) many_.resize(n);
+        }
+        Value& operator[](size_t i) { return (size_ <= kInline ? few_.data() : many_.data())[i]; }
+        const Value& operator[](size_t i) const { return (size_ <= kInline ? few_.data() : many_.data())[i]; }
+
+    private:
+        static constexpr size_t kInline = 8;
+        std::array<Value, kInline> few_{};
+        size_t size_ = 0;
+        std::vector<Value> many_;
+    };
     struct Playing {
         int state = -1;
         float normalized = 0;
@@ -85,7 +103,7 @@ private:
     void SampleState(const Playing& p, std::span<const BonePose> bind, std::span<BonePose> out);
 
     std::shared_ptr<const AnimatorController> controller_;
-    std::vector<Value> values_;
+    Values values_;
     Playing current_;
     Playing source_;
     float fadeTime_ = 0;
