@@ -711,7 +711,7 @@ void PhysicsSystem::PushDone() {
     Transform::NewWatchEpoch(); // later changes are logged again, past pushedLogEnd_
 }
 
-void PhysicsSystem::PushTransforms(bool fullWalk) {
+void PhysicsSystem::PushTransforms() {
     // A collider's layer can differ from the one last given to its shape only after a layer
     // changed somewhere, or when it has just entered the lists (it was not looked at meanwhile).
     const bool layersChanged = ObjectLayer::changes() != syncedLayers_;
@@ -729,11 +729,12 @@ void PhysicsSystem::PushTransforms(bool fullWalk) {
     // the list of bodies under another object to find what it moves without writing.
     if (listsChanged || activeHierarchy_ != Object::hierarchyChanges()) UpdateActive();
     const bool checkLayers = listsChanged || layersChanged;
-    // Only what changed, when nothing else can have: no layers or shapes changed, and the lists were
-    // edited (not made anew). Re-parentings need no walk over everything: a re-parented transform is
-    // logged as changed, and what sits below it now is found from it (a body's or collider's pose
-    // depends only on the transforms above it now).
-    if (!fullWalk && !layersChanged && !listsRebuilt_ && FlagChangedSinceLastPush()) {
+    // Only what changed, when nothing else can have: no layers changed, and the lists were edited
+    // (not made anew). Neither a re-parenting nor a Resolve needs a walk over everything: a
+    // re-parented transform is logged as changed, and what sits below it now is found from it (a
+    // body's or collider's pose depends only on the transforms above it now); the bodies a Resolve
+    // made and the colliders it placed entered the lists' changes, and are flagged with them.
+    if (!layersChanged && !listsRebuilt_ && FlagChangedSinceLastPush()) {
         if (listsChanged) FlagEntered();
         // In the lists' order, as a walk over everything would push them.
         auto byIndex = [](const auto* a, const auto* b) { return a->index_ < b->index_; };
@@ -794,9 +795,8 @@ void PhysicsSystem::Sync() {
         world_.SetGravity(Physics::gravity());
         world_.SetCollisionMatrix(Physics::collisionMatrix());
     }
-    const bool reshaped = structureDirty_;
     if (structureDirty_) Resolve();
-    PushTransforms(reshaped);
+    PushTransforms();
     syncedChanges_ = Transform::watchedChanges();
     syncedLayers_ = ObjectLayer::changes();
     if (jointsPending_) CreateJoints();

@@ -78,7 +78,7 @@ private:
     static void RemoveFrom(std::vector<T*>& list, T& item);
     void Resolve();
     void Place(Collider& c);
-    void PushTransforms(bool fullWalk);
+    void PushTransforms();
     bool FlagChangedSinceLastPush();
     void FlagBelow(Object& o);
     void FlagEntered();
