@@ -96,7 +96,7 @@ bool Object::IsChildOf(const Object& ancestor) const {
 
 void Object::SetSceneRecursive(Scene* s) {
     scene_ = s;
-    ++lookupChanges_;
+    lookupStamp_ = ++lookupChanges_;
     for (auto& c : children_)
         c->SetSceneRecursive(s);
 }
@@ -133,7 +133,7 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
     LogReparenting(parent_);
     parent_ = newParent;
     ++hierarchyChanges_;
-    ++lookupChanges_;
+    LookupsChanged();
     if (newParent) {
         SetSceneRecursive(newParent->scene_);
         newParent->children_.push_back(std::move(self));
@@ -188,9 +188,13 @@ void Object::Activate() {
 
 void Object::MarkActive() {
     activeInHierarchy_ = true;
-    ++lookupChanges_;
+    lookupStamp_ = ++lookupChanges_;
+    // An inactive child's lookups pass over the inactive and reach this object's components.
     for (auto& ch : children_)
-        if (ch->activeSelf_ && !ch->activeInHierarchy_ && !ch->destroyQueued_) ch->MarkActive();
+        if (ch->activeSelf_ && !ch->activeInHierarchy_ && !ch->destroyQueued_)
+            ch->MarkActive();
+        else
+            ch->StampLookups(lookupChanges_);
 }
 
 void Object::RunEnableHandlers() {
@@ -220,7 +224,7 @@ void Object::RunEnableHandlers() {
 
 void Object::Deactivate() {
     activeInHierarchy_ = false;
-    ++lookupChanges_;
+    lookupStamp_ = ++lookupChanges_;
     World* w = World::currentOrNull();
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
@@ -233,8 +237,21 @@ void Object::Deactivate() {
     }
     for (size_t i = 0; i < children_.size(); ++i) {
         Object* ch = children_[i].get();
-        if (ch->activeInHierarchy_) ch->Deactivate();
+        if (ch->activeInHierarchy_)
+            ch->Deactivate();
+        else
+            ch->StampLookups(lookupChanges_);
     }
+}
+
+void Object::LookupsChanged() {
+    StampLookups(++lookupChanges_);
+}
+
+void Object::StampLookups(uint64_t stamp) {
+    lookupStamp_ = stamp;
+    for (auto& ch : children_)
+        ch->StampLookups(stamp);
 }
 
 void Object::AttachComponent(std::unique_ptr<Component> c) {
@@ -243,7 +260,7 @@ void Object::AttachComponent(std::unique_ptr<Component> c) {
     raw->callbacks_ = raw->componentType().callbacks();
     componentKeys_.push_back({raw->componentType().index(), &typeid(*raw)});
     components_.push_back(std::move(c));
-    ++lookupChanges_;
+    LookupsChanged();
     World& w = World::current();
     if (scene_live()) w.RegisterCallbacks(*raw);
     if (activeInHierarchy_ && w.constructing == 0) {

@@ -76,6 +76,12 @@ public:
     /// queued for destruction or removed, an object activated, deactivated, re-parented, moved to
     /// another scene or freed. A cache of lookups stays exact while this number holds.
     static uint64_t lookupChanges() { return lookupChanges_; }
+    /// lookupChanges() as of the last change that can alter what a lookup from this object up
+    /// through its parents (GetComponentInParent) returns: a component attached to or removed from
+    /// it or an ancestor, or it or an ancestor activated, deactivated, re-parented or moved to
+    /// another scene. Such a lookup remembered at lookupChanges() N is still right while this is
+    /// at most N, whatever changed elsewhere.
+    uint64_t lookupStamp() const { return lookupStamp_; }
     bool IsChildOf(const Object& ancestor) const;
     Object* root();
 
@@ -190,11 +196,14 @@ private:
     void Deactivate(); // this subtree became inactive
     void SetSceneRecursive(Scene* s);
     void LogReparenting(Object* oldParent);
+    void LookupsChanged();       // counts a lookup change that reaches this whole subtree
+    void StampLookups(uint64_t); // marks this subtree as changed at that count
 
     Transform transform_;
     Lifetime lifetime_;
     Scene* scene_ = nullptr;
     Object* parent_ = nullptr;
+    uint64_t lookupStamp_ = 0;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     struct ComponentKey {

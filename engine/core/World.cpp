@@ -234,7 +234,7 @@ void World::QueueDestroy(Object& o) {
 
 void World::QueueDestroy(Component& c) {
     c.destroyQueued_ = true;
-    ++Object::lookupChanges_;
+    c.object().LookupsChanged();
     destroyComponents_.emplace_back(&c);
 }
 
@@ -291,7 +291,7 @@ void World::ProcessDestroys() {
                     auto doomed = std::move(*it);
                     o.componentKeys_.erase(o.componentKeys_.begin() + (it - o.components_.begin()));
                     o.components_.erase(it);
-                    ++Object::lookupChanges_;
+                    o.LookupsChanged();
                     doomed->lifetime_.End();
                     break;
                 }

@@ -60,8 +60,8 @@ public:
     void Update() override;
 
     /// The fighter a collider belongs to (GetComponentInParent<Interactive>), or null. The answers
-    /// are remembered until the next change that can alter a component lookup
-    /// (Object::lookupChanges), for the probes every enemy makes every frame.
+    /// are remembered until a change at or above the collider's object can alter that lookup
+    /// (Object::lookupStamp), for the probes every enemy makes every frame.
     static Interactive* FighterOf(const engine::Collider& collider);
 
 private:

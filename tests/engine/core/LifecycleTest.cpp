@@ -192,33 +192,41 @@ TEST_F(LifecycleTest, AnAwakeLookingIntoItsChildrenFindsTheActiveOnes) {
 
 } // namespace
 
-TEST_F(LifecycleTest, EveryChangeThatCanAlterAComponentLookupIsCountedAndNothingElse) {
+TEST_F(LifecycleTest, EveryChangeThatCanAlterAComponentLookupIsCountedAndStampedWhereItReaches) {
     Object* root = Object::Create("root");
     Object* mid = Object::Create("mid", root);
     Object* leaf = Object::Create("leaf", mid);
+    Object* hidden = Object::Create("hidden", root); // inactive itself: activation passes it by
+    hidden->SetActive(false);
     Object* other = Object::Create("other");
+    Object* doomed = Object::Create("doomed");
     Spy* spy = nullptr;
-    const std::vector<std::tuple<const char*, std::function<void()>, bool>> steps = {
-        {"a component attached", [&] { spy = mid->AddComponent<Spy>(); }, true},
-        {"an ancestor deactivated", [&] { root->SetActive(false); }, true},
-        {"and activated", [&] { root->SetActive(true); }, true},
-        {"re-parented", [&] { leaf->SetParent(other); }, true},
-        {"moved to the scene that survives loads", [&] { Object::DontDestroyOnLoad(other); }, true},
-        {"a component queued for destruction", [&] { Object::Destroy(spy); }, true},
-        {"and removed", [&] { Step(); }, true},
-        {"an object destroyed", [&] { Object::DestroyImmediate(other); }, true},
-        {"a frame with no change", [&] { Step(); }, false},
+    // Which of root, mid, leaf and hidden each change reaches (their lookups up the parents).
+    const std::vector<std::tuple<const char*, std::function<void()>, bool, std::string>> steps = {
+        {"a component attached", [&] { spy = mid->AddComponent<Spy>(); }, true, "-ml-"},
+        {"an ancestor deactivated", [&] { root->SetActive(false); }, true, "rmlh"},
+        {"and activated", [&] { root->SetActive(true); }, true, "rmlh"},
+        {"re-parented", [&] { leaf->SetParent(other); }, true, "--l-"},
+        {"moved to the scene that survives loads", [&] { Object::DontDestroyOnLoad(other); }, true, "--l-"},
+        {"a component queued for destruction", [&] { Object::Destroy(spy); }, true, "-m--"},
+        {"and removed", [&] { Step(); }, true, "-m--"},
+        {"an object destroyed", [&] { Object::DestroyImmediate(doomed); }, true, "----"},
+        {"a frame with no change", [&] { Step(); }, false, "----"},
         {"a move",
          [&] {
              mid->transform().SetPosition({1, 2, 3});
          },
-         false},
-        {"lookups", [&] { (void)root->GetComponentInChildren<Spy>(); }, false},
+         false, "----"},
+        {"lookups", [&] { (void)root->GetComponentInChildren<Spy>(); }, false, "----"},
     };
-    for (const auto& [what, change, counts] : steps) {
+    const Object* tracked[] = {root, mid, leaf, hidden};
+    for (const auto& [what, change, counts, reaches] : steps) {
         const uint64_t before = Object::lookupChanges();
         change();
         EXPECT_EQ(Object::lookupChanges() != before, counts) << what;
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(tracked[i]->lookupStamp() > before, reaches[i] != '-')
+                << what << ": " << tracked[i]->name;
     }
     Spy* last = mid->AddComponent<Spy>();
     const uint64_t before = Object::lookupChanges();
