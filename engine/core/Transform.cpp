@@ -85,9 +85,18 @@ void Transform::SetRotation(const Quat& world) {
     MarkDirty();
 }
 
-void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
-    SetPosition(p);
-    SetRotation(q);
+void Transform::SetPositionAndRotation(const Vec3& world, const Quat& q) {
+    // SetPosition then SetRotation, with one read of the parent and one change.
+    if (const Transform* p = parent()) {
+        p->Refresh();
+        const Quat inv = glm::inverse(p->worldRotation_);
+        localPosition_ = SafeDiv(inv * (world - p->worldPosition_), p->worldScale_);
+        localRotation_ = glm::normalize(inv * q);
+    } else {
+        localPosition_ = world;
+        localRotation_ = glm::normalize(q);
+    }
+    MarkDirty();
 }
 
 void Transform::SetForward(const Vec3& dir) {

@@ -324,6 +324,8 @@ void PhysicsSystem::Resolve() {
         if (Object* o = r.object.get()) below(*o);
     });
     resolvedHierarchy_ = Object::hierarchyChanges();
+    ownersChecked_ = resolvedHierarchy_;
+    offOwner_ = false;
     if (logged) {
         std::sort(look.begin(), look.end(), byIndex);
         look.erase(std::unique(look.begin(), look.end()), look.end());
@@ -709,7 +711,7 @@ void PhysicsSystem::PushDone() {
     Transform::NewWatchEpoch(); // later changes are logged again, past pushedLogEnd_
 }
 
-void PhysicsSystem::PushTransforms(bool fullWalk) {
+void PhysicsSystem::PushTransforms() {
     // A collider's layer can differ from the one last given to its shape only after a layer
     // changed somewhere, or when it has just entered the lists (it was not looked at meanwhile).
     const bool layersChanged = ObjectLayer::changes() != syncedLayers_;
@@ -722,13 +724,17 @@ void PhysicsSystem::PushTransforms(bool fullWalk) {
             if (RigidBody* b = r.get()) enteredBodies_.push_back(b);
         for (const Ref<Collider>& r : placementChanged_)
             if (Collider* c = r.get()) enteredColliders_.push_back(c);
-        UpdateActive();
     }
+    // A re-parenting alone also brings the lists up to date: the write-back after the step relies on
+    // the list of bodies under another object to find what it moves without writing.
+    if (listsChanged || activeHierarchy_ != Object::hierarchyChanges()) UpdateActive();
     const bool checkLayers = listsChanged || layersChanged;
-    // Only what changed, when nothing else can have: no layers, shapes or parents changed, and the
-    // lists were edited (not made anew).
-    if (!fullWalk && !layersChanged && !listsRebuilt_ && pushedHierarchy_ == Object::hierarchyChanges() &&
-        FlagChangedSinceLastPush()) {
+    // Only what changed, when nothing else can have: no layers changed, and the lists were edited
+    // (not made anew). Neither a re-parenting nor a Resolve needs a walk over everything: a
+    // re-parented transform is logged as changed, and what sits below it now is found from it (a
+    // body's or collider's pose depends only on the transforms above it now); the bodies a Resolve
+    // made and the colliders it placed entered the lists' changes, and are flagged with them.
+    if (!layersChanged && !listsRebuilt_ && FlagChangedSinceLastPush()) {
         if (listsChanged) FlagEntered();
         // In the lists' order, as a walk over everything would push them.
         auto byIndex = [](const auto* a, const auto* b) { return a->index_ < b->index_; };
@@ -739,14 +745,7 @@ void PhysicsSystem::PushTransforms(bool fullWalk) {
         for (auto* c : pushStatics_)
             PushCollider(*c, listsChanged);
         PushDone();
-        if (!checkPushes) return;
-        // A walk over everything after it must find nothing left to push.
-        int left = 0;
-        for (auto* b : activeBodies_)
-            left += PushBody(*b, checkLayers);
-        for (auto* c : staticColliders_)
-            left += PushCollider(*c, checkLayers);
-        if (left > 0) pushErrors_ += std::to_string(left) + " pushes missed; ";
+        if (checkPushes) CheckNothingLeft(checkLayers, "push");
         return;
     }
     // Each body, then its colliders (their checks read the same objects), then static colliders.
@@ -755,6 +754,16 @@ void PhysicsSystem::PushTransforms(bool fullWalk) {
     for (auto* c : staticColliders_)
         PushCollider(*c, checkLayers);
     PushDone();
+}
+
+void PhysicsSystem::CheckNothingLeft(bool checkLayers, const char* after) {
+    // A walk over everything must find nothing left to push.
+    int left = 0;
+    for (auto* b : activeBodies_)
+        left += PushBody(*b, checkLayers);
+    for (auto* c : staticColliders_)
+        left += PushCollider(*c, checkLayers);
+    if (left > 0) pushErrors_ += std::to_string(left) + " pushes missed after a " + after + "; ";
 }
 
 void PhysicsSystem::CreateJoints() {
@@ -786,9 +795,8 @@ void PhysicsSystem::Sync() {
         world_.SetGravity(Physics::gravity());
         world_.SetCollisionMatrix(Physics::collisionMatrix());
     }
-    const bool reshaped = structureDirty_;
     if (structureDirty_) Resolve();
-    PushTransforms(reshaped);
+    PushTransforms();
     syncedChanges_ = Transform::watchedChanges();
     syncedLayers_ = ObjectLayer::changes();
     if (jointsPending_) CreateJoints();
@@ -890,9 +898,10 @@ void PhysicsSystem::WriteBack() {
     }
     const bool wasSynced = Transform::watchedChanges() == syncedChanges_;
     // What is written is in step with the world already: not logged for the next push, unless
-    // something was re-parented since the list of bodies under another object and the colliders'
-    // bodies were brought up to date (what hangs below those written is found from them).
-    Transform::PauseWatchLog(hierarchy == activeHierarchy_ && hierarchy == resolvedHierarchy_);
+    // something was re-parented since the list of bodies under another object was brought up to
+    // date, or a collider hangs below a body other than the one it sits on (what hangs below those
+    // written is found from them).
+    Transform::PauseWatchLog(hierarchy == activeHierarchy_ && CollidersOnTheirOwners());
     for (auto& it : *order) {
         Pose p = world_.BodyPose(it.rb->body_);
         it.rb->object().transform().SetPositionAndRotation(p.position, p.rotation);
@@ -916,8 +925,30 @@ void PhysicsSystem::WriteBack() {
     if (!inStep) return;
     syncedChanges_ = Transform::watchedChanges();
     // Nothing was logged since the last push.
-    if (pushedLogEnd_ >= Transform::watchLogStart() && pushedHierarchy_ == Object::hierarchyChanges())
+    if (pushedLogEnd_ >= Transform::watchLogStart() && pushedHierarchy_ == Object::hierarchyChanges()) {
         PushDone();
+        if (checkPushes) CheckNothingLeft(false, "write-back");
+    }
+}
+
+bool PhysicsSystem::CollidersOnTheirOwners() {
+    // Resolve leaves every collider on its owner; only a re-parenting since can change that, for
+    // the colliders at or below the object moved. Once one is found off its owner, that holds until
+    // the next Resolve.
+    const uint64_t now = Object::hierarchyChanges();
+    if (ownersChecked_ == now || offOwner_) return !offOwner_;
+    const bool logged = ForEachReparentingSince(ownersChecked_, [&](const Object::Reparenting& r) {
+        if (Object* top = r.object.get(); top && !offOwner_)
+            top->ForEachDepthFirst([&](Object& o) {
+                for (auto& comp : o.components())
+                    if (auto* c = ComponentCast<Collider>(comp.get());
+                        c && c->system_ == this && c->shape_ && c->attached_ != OwnerOf(*c))
+                        offOwner_ = true;
+            });
+    });
+    if (!logged) offOwner_ = true;
+    ownersChecked_ = now;
+    return !offOwner_;
 }
 
 void PhysicsSystem::Deliver() {

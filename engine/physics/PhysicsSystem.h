@@ -54,8 +54,9 @@ public:
     /// object and every collider's body with what a walk over everything gives. Empty when they
     /// agree, else what differs (for tests).
     std::string CheckBookkeeping() const;
-    /// Tests: after each push that looked only at what changed, a walk over everything checks that
-    /// nothing was left to push (CheckBookkeeping reports what was).
+    /// Tests: after each push that looked only at what changed, and after each write-back that
+    /// found the world still in step, a walk over everything checks that nothing was left to push
+    /// (CheckBookkeeping reports what was).
     inline static bool checkPushes = false;
 
     // Used by the components.
@@ -77,7 +78,7 @@ private:
     static void RemoveFrom(std::vector<T*>& list, T& item);
     void Resolve();
     void Place(Collider& c);
-    void PushTransforms(bool fullWalk);
+    void PushTransforms();
     bool FlagChangedSinceLastPush();
     void FlagBelow(Object& o);
     void FlagEntered();
@@ -86,6 +87,7 @@ private:
     int PushBody(RigidBody& b, bool checkLayers); // what it changed in the world
     int PushCollider(Collider& c, bool checkLayers);
     void PushDone();
+    void CheckNothingLeft(bool checkLayers, const char* after); // for checkPushes
     void UpdateActive();
     void RebuildActive();
     template <class T>
@@ -104,6 +106,7 @@ private:
     bool SyncCollider(Collider& c); // true when it changed the collider's shape in the world
     void CreateJoints();
     void WriteBack();
+    bool CollidersOnTheirOwners();
     void Deliver();
     void DropJointsOf(RigidBody& body);
     void Attach(Collider& c, RigidBody* owner);
@@ -164,6 +167,10 @@ private:
     Collision deliverCollision_;
     bool structureDirty_ = false;
     uint64_t resolvedHierarchy_ = ~0ull; // Object::hierarchyChanges() at the last Resolve
+    // Whether every collider still sits on its owner (the nearest body at or above it), as known
+    // after the re-parentings up to ownersChecked_.
+    uint64_t ownersChecked_ = ~0ull;
+    bool offOwner_ = true;
     bool jointsPending_ = false;
     uint64_t settingsVersion_ = ~0ull;
     uint64_t syncedChanges_ = ~0ull; // Transform::watchedChanges() at the last push

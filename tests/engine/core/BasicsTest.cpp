@@ -118,6 +118,32 @@ TEST_F(TransformTest, ACachedGrandchildPoseAndVersionFollowEveryChangeAbove) {
     EXPECT_NEAR(glm::distance(leaf->transform().position(), Vec3(0, 0, -2)), 0, 1e-5);
 }
 
+TEST_F(TransformTest, SetPositionAndRotationGivesTheLocalValuesOfBothSettersBitForBit) {
+    // The physics write-back sets both at once; a match must come out as with one setter after the
+    // other. At the root, and under a moved, turned and unevenly scaled parent.
+    Object* parent = Object::Create("parent");
+    parent->transform().SetPosition({1.3f, -0.7f, 2.1f});
+    parent->transform().SetRotation(math::Euler(17, 41, -8));
+    parent->transform().SetLocalScale({1.2f, 0.9f, 1.1f});
+    Object* both = Object::Create("both", parent);
+    Object* apart = Object::Create("apart", parent);
+    const Vec3 at(0.31f, 1.7f, -2.9f);
+    const Quat turn = math::Euler(-33, 12.5f, 71);
+    for (Object* under : {parent, static_cast<Object*>(nullptr)}) {
+        both->SetParent(under, false);
+        apart->SetParent(under, false);
+        both->transform().SetPositionAndRotation(at, turn);
+        apart->transform().SetPosition(at);
+        apart->transform().SetRotation(turn);
+        const Transform& a = both->transform();
+        const Transform& b = apart->transform();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(a.localPosition()[i], b.localPosition()[i]) << (under ? "under the parent" : "root");
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(a.localRotation()[i], b.localRotation()[i]) << (under ? "under the parent" : "root");
+    }
+}
+
 TEST_F(TransformTest, WorldPosesStayRightThroughAnyMixOfMovesReparentingsAndReads) {
     // Reads, moves and re-parentings in random order over a small tree, each read checked against
     // the pose composed from the local values up to the root.

@@ -198,8 +198,9 @@ TEST_F(BookkeepingTest, KeptListsAndWatchFlagsFollowEveryChange) {
 
 // A push looks only at what sits at or below a transform that changed, and at what entered the
 // lists: moves, turns and scalings anywhere (fighters' roots, limbs, plain objects between a body
-// and its collider, holders of static colliders) and bodies going in and out of the world, with
-// steps and queries in between, must leave nothing for a walk over everything to push.
+// and its collider, holders of static colliders), re-parentings of any of them, and bodies and
+// colliders going in and out of the world, with steps and queries in between, must leave nothing
+// for a walk over everything to push.
 TEST_F(BookkeepingTest, PushesOfWhatChangedMissNothingThatMoved) {
     for (int f = 0; f < 3; ++f) {
         Object* root = Make("Fighter" + std::to_string(f), nullptr, {3.f * f, 0, 0});
@@ -252,7 +253,15 @@ TEST_F(BookkeepingTest, PushesOfWhatChangedMissNothingThatMoved) {
             Object* o = objects[pick(objects.size())].get();
             if (!o) continue;
             Transform& t = o->transform();
-            switch (pick(6)) {
+            switch (pick(8)) {
+            case 6: // re-parented (bodies, colliders, what holds them), keeping the world pose or not
+                if (Object* to = pick(4) == 0 ? nullptr : objects[pick(objects.size())].get();
+                    !to || !to->IsChildOf(*o))
+                    o->SetParent(to, pick(2) == 0);
+                break;
+            case 7: // a collider off and on: its next sync finds the body it now sits on
+                if (auto* c = o->GetComponent<Collider>(); c && pick(3) == 0) c->SetEnabled(!c->enabled());
+                break;
             case 4: // in or out of the world (a knock-down, a stand-up): the lists are edited
                 if (auto* b = o->GetComponent<RigidBody>()) b->SetSimulated(!b->simulated());
                 break;
