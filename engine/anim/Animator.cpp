@@ -64,7 +64,7 @@ public:
             if (i + 1 < list_.size())
                 if (const Animator* next = list_[i + 1]) {
                     Fetch(next->controller.data(), next->controller.size());
-                    Fetch(next->bones_.data(), next->bones_.size() * sizeof(Ref<Transform>));
+                    Fetch(next->liveBones_.data(), next->liveBones_.size() * sizeof(Transform*));
                     Fetch(next->playback_.get(), 64);
                 }
             Animator* a = list_[i];
@@ -220,6 +220,8 @@ void Animator::Bind() {
     bind_.resize(n);
     for (size_t i = 0; i < n; ++i)
         bind_[i] = {bindRotations[i], bindPositions[i]};
+    liveBones_.assign(n, nullptr);
+    liveAt_ = ~uint64_t{0};
     bound_ = true;
 }
 
@@ -242,17 +244,22 @@ void Animator::Evaluate(float dt) {
     AnimatorPlayback* p = playback();
     if (!p) return;
     if (!bound_) Bind();
+    if (const uint64_t ended = LifetimesEnded(); ended != liveAt_) {
+        for (size_t i = 0; i < bones_.size(); ++i)
+            liveBones_[i] = bones_[i].get();
+        liveAt_ = ended;
+    }
     // The bones are written last; fetch them while the pose is computed.
-    for (const Ref<Transform>& b : bones_) {
-        const char* t = reinterpret_cast<const char*>(b.unsafeRaw()); // only fetched, never read
+    for (Transform* b : liveBones_) {
+        const char* t = reinterpret_cast<const char*>(b);
         __builtin_prefetch(t);
         __builtin_prefetch(t + 64);
     }
     p->Update(dt);
     const std::span<BonePose> pose = PoseScratch(bind_.size());
     p->EvaluatePose(bind_, pose);
-    for (size_t i = 0; i < bones_.size(); ++i) {
-        Transform* t = bones_[i].get();
+    for (size_t i = 0; i < liveBones_.size(); ++i) {
+        Transform* t = liveBones_[i];
         if (!t) continue;
         // A bone that keeps its local pose is left alone: writing it would only mark it and
         // everything below it as moved.

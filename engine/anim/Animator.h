@@ -99,6 +99,11 @@ private:
     bool bound_ = false;
     bool everEnabled_ = false;
     std::vector<Ref<Transform>> bones_;
+    // bones_ as raw pointers (null for a bone that is gone), checked again only when some lifetime
+    // has ended since LifetimesEnded() read liveAt_: looking every handle up every frame costs a
+    // cache miss per bone.
+    std::vector<Transform*> liveBones_;
+    uint64_t liveAt_ = ~uint64_t{0};
     std::vector<unsigned char> movesPosition_; // per bone: whether some clip moves its position
     std::vector<BonePose> bind_;
     int slot_ = -1;

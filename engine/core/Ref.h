@@ -15,6 +15,7 @@ namespace detail {
 struct LifetimeTable {
     std::vector<uint32_t> generations{1};
     std::vector<uint32_t> freeSlots;
+    uint64_t ended = 0; // lifetimes ended so far
 };
 inline LifetimeTable& Lifetimes() {
     static LifetimeTable* table = new LifetimeTable;
@@ -57,6 +58,7 @@ public:
         if (!Alive()) return;
         detail::LifetimeTable& t = detail::Lifetimes();
         ++t.generations[slot_];
+        ++t.ended;
         t.freeSlots.push_back(slot_);
         slot_ = 0;
     }
@@ -65,6 +67,12 @@ public:
 private:
     uint32_t slot_ = 0, generation_ = 0;
 };
+
+/// Lifetimes ended so far. While this number holds, every handle that was live is still live, so
+/// code that checks many handles every frame (an animator's bones) may check them once per change.
+inline uint64_t LifetimesEnded() {
+    return detail::Lifetimes().ended;
+}
 
 template <class T>
 class Ref {

@@ -229,6 +229,7 @@ void World::RunFrames(int frames, float dt) {
 
 void World::QueueDestroy(Object& o) {
     o.destroyQueued_ = true;
+    ++Object::lookupChanges_; // caches that check destroyQueued() (ChildComponentCache) look again
     destroyObjects_.emplace_back(&o);
 }
 

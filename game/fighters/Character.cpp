@@ -28,11 +28,19 @@ engine::Transform* Character::leftHand() {
 }
 
 const std::vector<engine::Ref<engine::RigidBody>>& Character::rigidbodies() {
+    // Asked several times a frame per fighter: with no lifetime ended since a body was seen alive,
+    // that body still is, and the handles need no look-up.
+    const uint64_t ended = engine::LifetimesEnded();
+    if (ended == bodiesLiveAt_) return bodies_;
     for (const auto& b : bodies_)
-        if (b) return bodies_;
+        if (b) {
+            bodiesLiveAt_ = ended;
+            return bodies_;
+        }
     bodies_.clear();
     for (engine::RigidBody* b : object().GetComponentsInChildren<engine::RigidBody>())
         bodies_.emplace_back(b);
+    bodiesLiveAt_ = bodies_.empty() ? kUnchecked : ended;
     return bodies_;
 }
 

@@ -3,6 +3,7 @@
 // ragdoll between animated (kinematic) and simulated, gives the fighter its attack point, crown and
 // capsule, forwards the attack clip's events to the fighter's animation driver, and dresses the
 // character in random part materials.
+#include <cstdint>
 #include <vector>
 
 #include "engine/anim/AnimationEvent.h"
@@ -38,7 +39,10 @@ public:
     /// active object of this hierarchy in hierarchy order (then stored).
     const std::vector<engine::Ref<engine::RigidBody>>& rigidbodies();
     /// Stores the ragdoll bodies explicitly (as a template may), hips first.
-    void SetRigidbodies(std::vector<engine::Ref<engine::RigidBody>> bodies) { bodies_ = std::move(bodies); }
+    void SetRigidbodies(std::vector<engine::Ref<engine::RigidBody>> bodies) {
+        bodies_ = std::move(bodies);
+        bodiesLiveAt_ = kUnchecked;
+    }
 
     bool isRandomSkin() const { return isRandomSkin_; }
     void SetIsRandomSkin(bool on) { isRandomSkin_ = on; }
@@ -68,12 +72,16 @@ public:
         v("boneRots", boneRots);
         v("bonePos", bonePos);
         v("_bodies", bodies_);
+        bodiesLiveAt_ = kUnchecked; // the list may have been replaced
     }
 
 private:
     engine::Ref<AnimationController> animationController_;
     engine::Ref<engine::Transform> attackPoint_;
     std::vector<engine::Ref<engine::RigidBody>> bodies_;
+    // engine::LifetimesEnded() when bodies_ last held a live body: while it holds, one still does.
+    static constexpr uint64_t kUnchecked = ~uint64_t{0};
+    uint64_t bodiesLiveAt_ = kUnchecked;
     bool isActive_ = false;
     bool isRandomSkin_ = true;
 };

@@ -163,3 +163,14 @@ TEST_F(AnimatorTest, ParametersSetByIdActAsThoseSetByName) {
     Step(1);
     EXPECT_EQ(animator->currentStateName(), "Punch");
 }
+
+TEST_F(AnimatorTest, ABoneDestroyedMidPlayIsLeftOutAndTheOthersKeepMoving) {
+    Step(10);
+    const float hipsBefore = hips->transform().localPosition().y;
+    Object::Destroy(arm);
+    Step(1);                        // the arm and the hand are freed at the end of this frame
+    Object::Create("Filler", hips); // new objects may reuse the freed memory
+    Step(10);
+    EXPECT_GT(hips->transform().localPosition().y, hipsBefore + 0.1f);
+    EXPECT_EQ(animator->boundBones(), 1);
+}

@@ -153,6 +153,28 @@ TEST_F(CharacterTest, AStoredBodyListIsUsedAsItStands) {
     EXPECT_EQ(copy->rigidbodies()[0]->object().name, "LowerLeg.R");
 }
 
+TEST_F(CharacterTest, TheBodyListIsLookedUpAgainOnceEveryBodyInItIsGone) {
+    Character* c = Copy();
+    Object* rig = &c->object();
+    RigidBody* shin =
+        rig->FindChild("Hips")->FindChild("UpperLeg.R")->FindChild("LowerLeg.R")->GetComponent<RigidBody>();
+    c->SetRigidbodies({shin});
+    Step();
+    ASSERT_EQ(c->rigidbodies().size(), 1u);
+    EXPECT_EQ(c->rigidbodies()[0].get(), shin);
+    Object::Destroy(&shin->object());
+    Step();
+    // The shin is gone: every body left in the rig, the hips first.
+    const auto& bodies = c->rigidbodies();
+    ASSERT_EQ(bodies.size(), size_t(HumanoidRig::BoneCount) - 1);
+    EXPECT_EQ(bodies[0]->object().name, "Hips");
+    // A list stored again is used at once.
+    RigidBody* hips = bodies[0].get();
+    c->SetRigidbodies({hips});
+    ASSERT_EQ(c->rigidbodies().size(), 1u);
+    EXPECT_EQ(c->rigidbodies()[0].get(), hips);
+}
+
 TEST_F(CharacterTest, ACopyThatKeepsItsSkinShowsTheExactMaterialsOfItsSource) {
     Character* source = Copy();
     Step(); // dressed at random
