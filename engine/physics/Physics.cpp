@@ -191,10 +191,7 @@ std::optional<RaycastHit> Physics::SphereCastFirst(const Vec3& origin, float rad
                                                    FunctionRef<bool(const Collider&)> keep) {
     PhysicsSystem& sys = PhysicsSystem::Get();
     sys.SyncForQuery();
-    const auto kept = [&sys, keep](const PhysicsShape* s) {
-        const Collider* c = sys.ColliderOf(s);
-        return c && keep(*c);
-    };
+    const auto kept = KeptShapes(sys, keep);
     auto hit = sys.world().SphereCastFirst(origin, radius, direction, maxDistance, layerMask,
                                            queriesHitTriggers(), kept);
     if (!hit) return std::nullopt;

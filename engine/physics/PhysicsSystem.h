@@ -177,7 +177,7 @@ private:
     // Where the last push left Transform's watch log, and the hierarchy it saw: a push looks only at
     // what sits at or below a transform logged since, unless it must look at everything.
     uint64_t pushedLogEnd_ = 0;
-    uint64_t pushedHierarchy_ = ~0ull; // none before the first push: that one walks everything
+    uint64_t pushedHierarchy_ = ~0ull; // a write-back finds the world in step only with none since
     uint64_t pushMark_ = 0;            // the mark of the current push on the bodies and colliders it flagged
     std::vector<Transform*> pushChanged_;
     std::vector<RigidBody*> pushBodies_;
