@@ -5,9 +5,6 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace engine {
 
@@ -352,12 +349,14 @@ struct SweepScratch {
         initial.reserve(64);
         swept.reserve(64);
         candidates.reserve(64);
+        touching.reserve(64);
         nodes.reserve(64);
     }
     std::vector<PhysicsShape*> initial;
     std::vector<ShapeHit> swept;
     std::vector<btCollisionObject*> candidates;
-    std::vector<const btDbvtNode*> nodes; // the broadphase walk's stack
+    std::vector<btCollisionObject*> touching; // Overlap's candidates
+    std::vector<const btDbvtNode*> nodes;     // the broadphase walk's stack
 };
 
 SweepScratch& Scratch() {
@@ -367,26 +366,17 @@ SweepScratch& Scratch() {
 
 using ShapeFilter = FunctionRef<bool(const PhysicsShape*)>;
 
-// Bullet's Intersect of two volumes (each bound compared with <=, so a NaN bound meets nothing),
-// without a branch per comparison: "not <=" holds for a NaN as the failed comparison does.
-inline bool Meets(const btDbvtVolume& a, const btDbvtVolume& b) {
-#if defined(__SSE2__)
-    const __m128 apart =
-        _mm_or_ps(_mm_cmpnle_ps(_mm_loadu_ps(a.Mins().m_floats), _mm_loadu_ps(b.Maxs().m_floats)),
-                  _mm_cmpnle_ps(_mm_loadu_ps(b.Mins().m_floats), _mm_loadu_ps(a.Maxs().m_floats)));
-    return (_mm_movemask_ps(apart) & 7) == 0;
-#else
-    return Intersect(a, b);
-#endif
-}
-
 // The objects on a queried layer whose broadphase volumes meet the box lo-hi, appended to `out`:
-// what btDbvtBroadphase::aabbTest hands its callback (both of its trees, the same node test, the
-// same order), walked here on a stack kept between queries and with no virtual call per leaf.
-void CollectCandidates(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi,
-                       LayerMask mask, std::vector<const btDbvtNode*>& stack,
-                       std::vector<btCollisionObject*>& out) {
+// what btDbvtBroadphase::aabbTest hands its callback, from the broadphase's copy of its leaves (in
+// another order), or where that cannot answer, from a walk of both trees (the same node test, the
+// same order) on a stack kept between queries and with no virtual call per leaf.
+void CollectCandidates(QueryBroadphase& broadphase, const btVector3& lo, const btVector3& hi, LayerMask mask,
+                       std::vector<const btDbvtNode*>& stack, std::vector<btCollisionObject*>& out) {
     const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    if (broadphase.CanCollect()) {
+        broadphase.Collect(box, mask, out);
+        return;
+    }
     for (const btDbvt& tree : broadphase.m_sets) {
         if (!tree.m_root) continue;
         // The stack never holds more than one node per level and one more: depth + 2 <= leaves + 2.
@@ -417,7 +407,8 @@ const btDbvtVolume& LeafVolume(const btCollisionObject* obj) {
 // broadphase pass over the box that holds the whole sweep. Of its candidates, each pass takes the
 // objects its own traversal would reach, by the same test on the same broadphase volume (a tree
 // node holds its leaves, so a leaf that passes is never cut off above it), and gives them the
-// narrow-phase calls Bullet's pass makes.
+// narrow-phase calls Bullet's pass makes. Each object's results depend on it alone and are sorted
+// (or picked by distance, then id) afterwards, so the candidates' order does not matter.
 // With `relevant`, only objects that carry a relevant shape take part: each object's hits depend on
 // it alone, so the relevant hits are the same, in the same order. Relevance is asked of the objects
 // the broadphase pass finds, once each, before any other work: when none is relevant the query
@@ -513,6 +504,10 @@ void PhysicsWorld::SetQueryShortcuts(bool on) {
     queryShortcuts = on;
 }
 
+bool PhysicsWorld::QueryCopyMatchesBroadphase() const {
+    return impl_->broadphase.CopyMatchesTrees();
+}
+
 void PhysicsWorld::Impl::Overlap(btConvexShape& shape, const btTransform& pose, LayerMask mask,
                                  bool hitTriggers, std::vector<PhysicsShape*>& out) {
     out.clear();
@@ -522,7 +517,21 @@ void PhysicsWorld::Impl::Overlap(btConvexShape& shape, const btTransform& pose, 
     query.setCollisionShape(&shape);
     query.setWorldTransform(pose);
     OverlapCallback cb(*this, &query, mask, hitTriggers, out);
-    world.contactTest(&query, cb);
+    if (queryShortcuts && broadphase.CanCollect()) {
+        // contactTest's pass over the broadphase (the leaves that meet the shape's bounds) from the
+        // copy of the leaves, each candidate tested as contactTest tests it. The results are sorted
+        // by id, so their order does not matter.
+        btVector3 lo, hi;
+        shape.getAabb(pose, lo, hi);
+        std::vector<btCollisionObject*>& candidates = Scratch().touching;
+        candidates.clear();
+        // needsCollision asks first what the group filter asks.
+        broadphase.Collect(btDbvtVolume::FromMM(lo, hi), mask, candidates);
+        for (btCollisionObject* obj : candidates)
+            if (cb.needsCollision(obj->getBroadphaseHandle())) world.contactPairTest(&query, obj, cb);
+    } else {
+        world.contactTest(&query, cb);
+    }
     std::sort(out.begin(), out.end(), ById);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/BulletScratch.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/QueryBroadphase.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
@@ -17,6 +18,7 @@ namespace engine {
 
 inline constexpr int kBodyTag = 1;   // btCollisionObject user index of a body
 inline constexpr int kStaticTag = 2; // ... of a static shape's object
+// (A btCollisionObject's user index 3 is its slot in QueryBroadphase's copy of the leaves.)
 
 struct PhysicsShape {
     PhysicsWorld::Impl* world = nullptr;
@@ -83,8 +85,8 @@ struct PhysicsWorld::Impl {
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    ReservedSolver solver; // Bullet's, with its scratch lists sized up front (BulletScratch.h)
+    QueryBroadphase broadphase; // Bullet's, with a copy of its leaves for the queries
+    ReservedSolver solver;      // Bullet's, with its scratch lists sized up front (BulletScratch.h)
     ReservedDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 
