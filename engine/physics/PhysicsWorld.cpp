@@ -351,6 +351,7 @@ void PhysicsWorld::Impl::Rebuild(PhysicsBody& b) {
         shape = b.compound.get();
         b.usesCompound = true;
     }
+    b.sole = b.usesCompound || b.children.empty() ? nullptr : b.children[0];
     bool comMoved = glm::length(com - b.com) > 1e-6f;
     b.com = com;
     b.rb->setCollisionShape(shape);
@@ -491,6 +492,7 @@ void PhysicsWorld::Impl::DetachShape(PhysicsShape& s) {
         b.compound.reset();
         b.children.clear();
         b.usesCompound = false;
+        b.sole = nullptr;
         b.shapes.erase(std::remove(b.shapes.begin(), b.shapes.end(), &s), b.shapes.end());
         MarkDirty(b);
         s.body = nullptr;

@@ -171,9 +171,6 @@ public:
     /// against spheres, boxes and capsules decided from the shapes' geometry where the answer is
     /// clear, and one broadphase pass per SphereCastAll. On by default; tests compare both ways.
     static void SetQueryShortcuts(bool on);
-    /// For tests: whether the copy of the broadphase's leaves that the queries read (see
-    /// QueryBroadphase.h) holds exactly what Bullet's broadphase trees hold now.
-    bool QueryCopyMatchesBroadphase() const;
 
     int BodyCount() const;
     int BodiesInWorld() const; ///< bodies currently in the Bullet world

@@ -4,7 +4,6 @@
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/BulletScratch.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/QueryBroadphase.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
@@ -18,20 +17,21 @@ namespace engine {
 
 inline constexpr int kBodyTag = 1;   // btCollisionObject user index of a body
 inline constexpr int kStaticTag = 2; // ... of a static shape's object
-// (A btCollisionObject's user index 3 is its slot in QueryBroadphase's copy of the leaves.)
 
 struct PhysicsShape {
+    // What the queries read of every shape they meet (Impl::Accept, the id order, the user): kept
+    // together at the front.
     PhysicsWorld::Impl* world = nullptr;
     uint64_t id = 0;
     void* user = nullptr;
     PhysicsBody* body = nullptr; // nullptr: static
-    ShapeSettings geom;
-    Pose pose; // relative to the body's pivot, or world pose when static
     int layer = 0;
     bool trigger = false;
     bool enabled = true;
     bool dead = false;
     bool inWorld = false; // static shapes only
+    ShapeSettings geom;
+    Pose pose; // relative to the body's pivot, or world pose when static
     float volume = 0.f;
     std::unique_ptr<btCollisionShape> shape;
     std::vector<int> meshIndices;
@@ -50,6 +50,9 @@ struct PhysicsBody {
     bool pendingAdd = false; // simulated again, enters the world at the next flush
     bool usesCompound = false;
     bool aabbStale = false; // listed in PhysicsWorld::Impl::staleAabbs
+    // The only shape Bullet sees when the body is not a compound (children[0]), or null: what a
+    // query asks of every body it meets, next to usesCompound.
+    PhysicsShape* sole = nullptr;
     btVector3 preVelocity{0, 0, 0};
 
     uint64_t id = 0;
@@ -85,8 +88,8 @@ struct PhysicsWorld::Impl {
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    QueryBroadphase broadphase; // Bullet's, with a copy of its leaves for the queries
-    ReservedSolver solver;      // Bullet's, with its scratch lists sized up front (BulletScratch.h)
+    btDbvtBroadphase broadphase;
+    ReservedSolver solver; // Bullet's, with its scratch lists sized up front (BulletScratch.h)
     ReservedDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 

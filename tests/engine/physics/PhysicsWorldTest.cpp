@@ -608,13 +608,13 @@ TEST_F(QueryShortcutScene, RaysOnLayersOfStaticsAloneGiveBulletsHitsExactly) {
     EXPECT_GT(kept, 200);
 }
 
-// The queries read a copy of the broadphase's leaves, which must follow every change of Bullet's
-// trees: a crowd that falls and falls asleep (Bullet then moves its leaves to its tree of fixed
-// leaves), is woken, moved by hand between steps (also far out of the arena), taken out of the
-// world and put back, destroyed and made anew, a static post that moves (once to a NaN pose, whose
-// bounds Bullet merges into its tree), and shapes that change layer or are switched off. After every
-// change the copy holds what the trees hold, and the queries agree with Bullet's own paths.
-TEST_F(QueryShortcutScene, TheQueriesCopyOfTheBroadphaseFollowsEveryChangeOfIt) {
+// The shortcuts follow every change of what Bullet's broadphase holds: a crowd that falls and falls
+// asleep (Bullet then moves its leaves to its tree of fixed leaves), is woken, moved by hand between
+// steps (also far out of the arena), taken out of the world and put back, destroyed and made anew,
+// a static post that moves (once to a NaN pose, whose bounds Bullet merges into its tree), and
+// shapes that change layer or are switched off. After every change the queries agree with Bullet's
+// own paths.
+TEST_F(QueryShortcutScene, TheShortcutsFollowEveryChangeOfTheBroadphase) {
     std::vector<PhysicsBody*> crowd;
     auto join = [&] {
         BodySettings bs;
@@ -695,7 +695,6 @@ TEST_F(QueryShortcutScene, TheQueriesCopyOfTheBroadphaseFollowsEveryChangeOfIt) 
             }
             found += int(spheres[0].size() + boxes[0].size() + casts[0].size());
         }
-        ASSERT_TRUE(w.QueryCopyMatchesBroadphase()) << round;
     }
     EXPECT_GT(found, 3000); // the queries did meet the shapes
 }
