@@ -400,6 +400,10 @@ void CollectCandidates(const btDbvtBroadphase& broadphase, const btVector3& lo, 
             const btDbvtNode* n = *--top;
             if (!Meets(n->volume, box)) continue;
             if (n->isinternal()) {
+                // The nodes lie scattered in memory: both children are fetched at once, the one
+                // walked second while the first one's subtree is walked.
+                __builtin_prefetch(n->childs[0]);
+                __builtin_prefetch(n->childs[1]);
                 *top++ = n->childs[0];
                 *top++ = n->childs[1];
             } else {
