@@ -136,10 +136,6 @@ PhysicsShape* PhysicsWorld::Impl::Resolve(const btCollisionObject* obj, int inde
     return body->children.empty() ? nullptr : body->children[0];
 }
 
-bool PhysicsWorld::Impl::Accept(const PhysicsShape* s, LayerMask mask, bool hitTriggers) {
-    return s && s->enabled && !s->dead && (mask & (1u << s->layer)) && (hitTriggers || !s->trigger);
-}
-
 std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::BuildShape(PhysicsShape& s) {
     const ShapeSettings& g = s.geom;
     Vec3 sc = glm::abs(g.scale);

@@ -142,7 +142,10 @@ struct PhysicsWorld::Impl {
     ~Impl();
 
     PhysicsShape* Resolve(const btCollisionObject* obj, int index) const;
-    static bool Accept(const PhysicsShape* s, LayerMask mask, bool hitTriggers);
+    /// Whether a query on `mask` reports shape `s` (asked of every shape a query meets: inline).
+    static bool Accept(const PhysicsShape* s, LayerMask mask, bool hitTriggers) {
+        return s && s->enabled && !s->dead && (mask & (1u << s->layer)) && (hitTriggers || !s->trigger);
+    }
     std::unique_ptr<btCollisionShape> BuildShape(PhysicsShape& s);
     void Recycle(std::unique_ptr<PhysicsShape> s);
     /// A spare shape for `geometry`: one of that geometry (sameGeometry), else the oldest spare.
