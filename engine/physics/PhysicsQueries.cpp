@@ -30,7 +30,7 @@ bool InSkip(const std::vector<PhysicsShape*>* skip, const PhysicsShape* s) {
 }
 
 // Does the object behind `proxy` carry a shape for which `keep` holds? A body that is not a
-// compound has at most one shape.
+// compound has at most one shape, its `sole` one.
 template <class Keep>
 bool AnyShape(const btBroadphaseProxy* proxy, Keep&& keep) {
     const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -39,7 +39,7 @@ bool AnyShape(const btBroadphaseProxy* proxy, Keep&& keep) {
         return keep(static_cast<const PhysicsShape*>(obj->getUserPointer()));
     if (obj->getUserIndex() != kBodyTag) return false;
     const auto* body = static_cast<const PhysicsBody*>(obj->getUserPointer());
-    if (!body->usesCompound) return !body->children.empty() && keep(body->children[0]);
+    if (!body->usesCompound) return body->sole && keep(body->sole);
     for (const PhysicsShape* s : body->children)
         if (keep(s)) return true;
     return false;
@@ -307,7 +307,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
         }
         const auto* body = static_cast<const PhysicsBody*>(obj->getUserPointer());
         if (!body->usesCompound) {
-            PhysicsShape* s = body->children[0]; // CanReport made sure there is one
+            PhysicsShape* s = body->sole; // CanReport made sure there is one
             const Contact c = SphereContact(obj->getCollisionShape(), pose, center, radius);
             if (c == Contact::Unsure) return false;
             if (c == Contact::Touch) Add(s);
@@ -352,12 +352,14 @@ struct SweepScratch {
         initial.reserve(64);
         swept.reserve(64);
         candidates.reserve(64);
+        touching.reserve(64);
         nodes.reserve(64);
     }
     std::vector<PhysicsShape*> initial;
     std::vector<ShapeHit> swept;
-    std::vector<btCollisionObject*> candidates;
-    std::vector<const btDbvtNode*> nodes; // the broadphase walk's stack
+    std::vector<const btBroadphaseProxy*> candidates;
+    std::vector<const btBroadphaseProxy*> touching; // Overlap's candidates
+    std::vector<const btDbvtNode*> nodes;           // the broadphase walk's stack
 };
 
 SweepScratch& Scratch() {
@@ -380,12 +382,13 @@ inline bool Meets(const btDbvtVolume& a, const btDbvtVolume& b) {
 #endif
 }
 
-// The objects on a queried layer whose broadphase volumes meet the box lo-hi, appended to `out`:
-// what btDbvtBroadphase::aabbTest hands its callback (both of its trees, the same node test, the
-// same order), walked here on a stack kept between queries and with no virtual call per leaf.
+// The proxies of the objects on a queried layer whose broadphase volumes meet the box lo-hi,
+// appended to `out`: what btDbvtBroadphase::aabbTest hands its callback (both of its trees, the same
+// node test, the same order), walked here on a stack kept between queries and with no virtual call
+// per leaf.
 void CollectCandidates(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi,
                        LayerMask mask, std::vector<const btDbvtNode*>& stack,
-                       std::vector<btCollisionObject*>& out) {
+                       std::vector<const btBroadphaseProxy*>& out) {
     const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
     for (const btDbvt& tree : broadphase.m_sets) {
         if (!tree.m_root) continue;
@@ -397,20 +400,27 @@ void CollectCandidates(const btDbvtBroadphase& broadphase, const btVector3& lo, 
             const btDbvtNode* n = *--top;
             if (!Meets(n->volume, box)) continue;
             if (n->isinternal()) {
+                // The nodes lie scattered in memory: both children are fetched at once, the one
+                // walked second while the first one's subtree is walked.
+                __builtin_prefetch(n->childs[0]);
+                __builtin_prefetch(n->childs[1]);
                 *top++ = n->childs[0];
                 *top++ = n->childs[1];
             } else {
                 const auto* proxy = static_cast<const btBroadphaseProxy*>(n->data);
-                if (GroupMatches(proxy, mask))
-                    out.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+                if (GroupMatches(proxy, mask)) out.push_back(proxy);
             }
         } while (top != stack.data());
     }
 }
 
-// The volume Bullet's broadphase keeps for an object (the world's broadphase is a btDbvtBroadphase).
-const btDbvtVolume& LeafVolume(const btCollisionObject* obj) {
-    return static_cast<const btDbvtProxy*>(obj->getBroadphaseHandle())->leaf->volume;
+// The volume Bullet's broadphase keeps for a proxy (the world's broadphase is a btDbvtBroadphase).
+const btDbvtVolume& LeafVolume(const btBroadphaseProxy* proxy) {
+    return static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+}
+
+btCollisionObject* ObjectOf(const btBroadphaseProxy* proxy) {
+    return static_cast<btCollisionObject*>(proxy->m_clientObject);
 }
 
 // SphereCastAll's two Bullet passes (contactTest at the origin, then convexSweepTest) with one
@@ -441,16 +451,16 @@ PhysicsShape* SweepInOnePass(PhysicsWorld::Impl& w, btScalar radius, const btVec
         hi.setMax(b + reach);
     }
     const btVector3 pad(btScalar(1e-3), btScalar(1e-3), btScalar(1e-3));
-    std::vector<btCollisionObject*>& candidates = scratch.candidates;
+    std::vector<const btBroadphaseProxy*>& candidates = scratch.candidates;
     candidates.clear();
     CollectCandidates(w.broadphase, lo - pad, hi + pad, mask, scratch.nodes, candidates);
     if (relevant) {
         size_t kept = 0;
-        for (btCollisionObject* obj : candidates)
-            if (AnyShape(obj->getBroadphaseHandle(), [&](const PhysicsShape* s) {
+        for (const btBroadphaseProxy* proxy : candidates)
+            if (AnyShape(proxy, [&](const PhysicsShape* s) {
                     return PhysicsWorld::Impl::Accept(s, mask, triggers) && (*relevant)(s);
                 }))
-                candidates[kept++] = obj;
+                candidates[kept++] = proxy;
         candidates.resize(kept);
         if (candidates.empty()) return nullptr;
     }
@@ -481,9 +491,9 @@ PhysicsShape* SweepInOnePass(PhysicsWorld::Impl& w, btScalar radius, const btVec
     query.setCollisionShape(&sphere);
     query.setWorldTransform(from);
     OverlapCallback overlap(w, &query, mask, triggers, initial);
-    for (btCollisionObject* obj : candidates) {
-        if (!Intersect(LeafVolume(obj), start) || !CanReport(obj->getBroadphaseHandle(), mask, triggers))
-            continue;
+    for (const btBroadphaseProxy* proxy : candidates) {
+        if (!Intersect(LeafVolume(proxy), start) || !CanReport(proxy, mask, triggers)) continue;
+        btCollisionObject* obj = ObjectOf(proxy);
         if (overlap.sphere && overlap.DecidedHere(obj)) continue;
         w.world.contactPairTest(&query, obj, overlap);
     }
@@ -494,12 +504,13 @@ PhysicsShape* SweepInOnePass(PhysicsWorld::Impl& w, btScalar radius, const btVec
     if (!sweep) return nullptr;
 
     SweepCallback cb(w, mask, triggers, initial, scratch.swept);
-    for (btCollisionObject* obj : candidates) {
-        const btDbvtVolume& leaf = LeafVolume(obj);
+    for (const btBroadphaseProxy* proxy : candidates) {
+        const btDbvtVolume& leaf = LeafVolume(proxy);
         btVector3 bounds[2] = {leaf.Mins() - castHi, leaf.Maxs() - castLo};
         btScalar tmin = 1.f;
         if (!btRayAabb2(a, rayInverse, signs, bounds, tmin, 0.f, lambdaMax)) continue;
-        if (!CanReport(obj->getBroadphaseHandle(), mask, triggers, &initial)) continue;
+        if (!CanReport(proxy, mask, triggers, &initial)) continue;
+        btCollisionObject* obj = ObjectOf(proxy);
         if (SweepMisses(obj, a, b, sphere.getRadius())) continue;
         btCollisionWorld::objectQuerySingle(&sphere, from, to, obj, obj->getCollisionShape(),
                                             obj->getWorldTransform(), cb, 0);
@@ -522,7 +533,22 @@ void PhysicsWorld::Impl::Overlap(btConvexShape& shape, const btTransform& pose, 
     query.setCollisionShape(&shape);
     query.setWorldTransform(pose);
     OverlapCallback cb(*this, &query, mask, hitTriggers, out);
-    world.contactTest(&query, cb);
+    if (queryShortcuts) {
+        // contactTest's pass, with the sweep's walk of the broadphase: the same objects in the same
+        // order (those off the queried layers, which needsCollision turns down first, left out),
+        // each tested as contactTest tests it.
+        btVector3 lo, hi;
+        shape.getAabb(pose, lo, hi);
+        SweepScratch& scratch = Scratch();
+        std::vector<const btBroadphaseProxy*>& candidates = scratch.touching;
+        candidates.clear();
+        CollectCandidates(broadphase, lo, hi, mask, scratch.nodes, candidates);
+        for (const btBroadphaseProxy* proxy : candidates)
+            if (cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy)))
+                world.contactPairTest(&query, ObjectOf(proxy), cb);
+    } else {
+        world.contactTest(&query, cb);
+    }
     std::sort(out.begin(), out.end(), ById);
 }
 

@@ -136,10 +136,6 @@ PhysicsShape* PhysicsWorld::Impl::Resolve(const btCollisionObject* obj, int inde
     return body->children.empty() ? nullptr : body->children[0];
 }
 
-bool PhysicsWorld::Impl::Accept(const PhysicsShape* s, LayerMask mask, bool hitTriggers) {
-    return s && s->enabled && !s->dead && (mask & (1u << s->layer)) && (hitTriggers || !s->trigger);
-}
-
 std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::BuildShape(PhysicsShape& s) {
     const ShapeSettings& g = s.geom;
     Vec3 sc = glm::abs(g.scale);
@@ -351,6 +347,7 @@ void PhysicsWorld::Impl::Rebuild(PhysicsBody& b) {
         shape = b.compound.get();
         b.usesCompound = true;
     }
+    b.sole = b.usesCompound || b.children.empty() ? nullptr : b.children[0];
     bool comMoved = glm::length(com - b.com) > 1e-6f;
     b.com = com;
     b.rb->setCollisionShape(shape);
@@ -491,6 +488,7 @@ void PhysicsWorld::Impl::DetachShape(PhysicsShape& s) {
         b.compound.reset();
         b.children.clear();
         b.usesCompound = false;
+        b.sole = nullptr;
         b.shapes.erase(std::remove(b.shapes.begin(), b.shapes.end(), &s), b.shapes.end());
         MarkDirty(b);
         s.body = nullptr;

@@ -19,17 +19,19 @@ inline constexpr int kBodyTag = 1;   // btCollisionObject user index of a body
 inline constexpr int kStaticTag = 2; // ... of a static shape's object
 
 struct PhysicsShape {
+    // What the queries read of every shape they meet (Impl::Accept, the id order, the user): kept
+    // together at the front.
     PhysicsWorld::Impl* world = nullptr;
     uint64_t id = 0;
     void* user = nullptr;
     PhysicsBody* body = nullptr; // nullptr: static
-    ShapeSettings geom;
-    Pose pose; // relative to the body's pivot, or world pose when static
     int layer = 0;
     bool trigger = false;
     bool enabled = true;
     bool dead = false;
     bool inWorld = false; // static shapes only
+    ShapeSettings geom;
+    Pose pose; // relative to the body's pivot, or world pose when static
     float volume = 0.f;
     std::unique_ptr<btCollisionShape> shape;
     std::vector<int> meshIndices;
@@ -48,6 +50,9 @@ struct PhysicsBody {
     bool pendingAdd = false; // simulated again, enters the world at the next flush
     bool usesCompound = false;
     bool aabbStale = false; // listed in PhysicsWorld::Impl::staleAabbs
+    // The only shape Bullet sees when the body is not a compound (children[0]), or null: what a
+    // query asks of every body it meets, next to usesCompound.
+    PhysicsShape* sole = nullptr;
     btVector3 preVelocity{0, 0, 0};
 
     uint64_t id = 0;
@@ -137,7 +142,10 @@ struct PhysicsWorld::Impl {
     ~Impl();
 
     PhysicsShape* Resolve(const btCollisionObject* obj, int index) const;
-    static bool Accept(const PhysicsShape* s, LayerMask mask, bool hitTriggers);
+    /// Whether a query on `mask` reports shape `s` (asked of every shape a query meets: inline).
+    static bool Accept(const PhysicsShape* s, LayerMask mask, bool hitTriggers) {
+        return s && s->enabled && !s->dead && (mask & (1u << s->layer)) && (hitTriggers || !s->trigger);
+    }
     std::unique_ptr<btCollisionShape> BuildShape(PhysicsShape& s);
     void Recycle(std::unique_ptr<PhysicsShape> s);
     /// A spare shape for `geometry`: one of that geometry (sameGeometry), else the oldest spare.

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 using namespace engine;
 
@@ -603,6 +606,97 @@ TEST_F(QueryShortcutScene, RaysOnLayersOfStaticsAloneGiveBulletsHitsExactly) {
     }
     EXPECT_GT(hits, 1000);
     EXPECT_GT(kept, 200);
+}
+
+// The shortcuts follow every change of what Bullet's broadphase holds: a crowd that falls and falls
+// asleep (Bullet then moves its leaves to its tree of fixed leaves), is woken, moved by hand between
+// steps (also far out of the arena), taken out of the world and put back, destroyed and made anew,
+// a static post that moves (once to a NaN pose, whose bounds Bullet merges into its tree), and
+// shapes that change layer or are switched off. After every change the queries agree with Bullet's
+// own paths.
+TEST_F(QueryShortcutScene, TheShortcutsFollowEveryChangeOfTheBroadphase) {
+    std::vector<PhysicsBody*> crowd;
+    auto join = [&] {
+        BodySettings bs;
+        bs.pose = At({Rnd(-8, 8), Rnd(0.5f, 3), Rnd(-8, 8)});
+        PhysicsBody* b = w.CreateBody(bs);
+        const int i = int(crowd.size());
+        w.CreateShape(b, i % 2 ? Sphere(0.3f) : Box(Vec3(0.5f)), Pose{}, i % 3 == 0 ? 9 : 0, i % 5 == 0);
+        crowd.push_back(b);
+    };
+    for (int i = 0; i < 24; ++i)
+        join();
+    PhysicsShape* post = w.CreateShape(nullptr, Box({0.5f, 2, 0.5f}), At({3, 1, 3}), 0, false);
+    PhysicsBody* lamp = w.CreateBody(BodySettings{At({-3, 1, 3}), 1, true});
+    PhysicsShape* lampShape = w.CreateShape(lamp, Sphere(0.4f), Pose{}, 0, false);
+    const float nan = std::nanf("");
+    auto some = [&] { return crowd[size_t(Rnd(0, float(crowd.size()) - 0.01f))]; };
+    const std::function<void()> changes[] = {
+        [&] { Run(1); },
+        [&] { Run(60); }, // the crowd comes to rest and falls asleep
+        [&] {
+            for (int i = 0; i < 4; ++i)
+                w.SetVelocity(some(), {Rnd(-4, 4), Rnd(0, 3), Rnd(-4, 4)});
+            Run(1);
+        },
+        [&] { Shuffle(); }, // kinematic bodies moved, queried before the next step
+        [&] {
+            w.SetBodyPose(fighter, At({Rnd(-30, 30), 0, Rnd(-30, 30)}));
+        },
+        [&] {
+            w.SetBodyPose(some(), At({Rnd(-9, 9), Rnd(0.5f, 2), Rnd(-9, 9)}));
+        },
+        [&] {
+            PhysicsBody* b = some();
+            w.SetSimulated(b, !w.InWorld(b));
+        },
+        [&] {
+            PhysicsBody* b = some();
+            crowd.erase(std::find(crowd.begin(), crowd.end(), b));
+            w.DestroyBody(b);
+            join();
+        },
+        [&] {
+            w.SetShapePose(post, At({Rnd(-9, 9), 1, Rnd(-9, 9)}));
+        },
+        [&] {
+            w.SetShapePose(post, At({nan, 1, 0}));
+        },
+        [&] { w.SetShapeLayer(lampShape, w.ShapeLayer(lampShape) == 0 ? 9 : 0); },
+        [&] { w.SetShapeEnabled(post, !w.ShapeEnabled(post)); },
+    };
+    int found = 0;
+    for (int round = 0; round < 600; ++round) {
+        changes[round % std::size(changes)]();
+        for (int q = 0; q < 8; ++q) {
+            // The first query after a change is the one a stale copy would mislead: shortcuts first
+            // in half the rounds, Bullet's paths first in the others.
+            const Vec3 c(Rnd(-10, 10), Rnd(-0.5f, 3), Rnd(-10, 10));
+            const float r = Rnd(0.1f, 1.5f);
+            const LayerMask mask = q % 3 == 0 ? ~(1u << 9) : AllLayers;
+            const Vec3 dir = glm::normalize(Vec3(Rnd(-1, 1), Rnd(-0.3f, 0.3f), Rnd(-1, 1)));
+            const float length = Rnd(0, 3);
+            const Quat turn = math::AngleAxis(Rnd(0, 90), {0, 1, 0});
+            std::vector<PhysicsShape*> spheres[2], boxes[2];
+            std::vector<ShapeHit> casts[2];
+            for (int pass = 0; pass < 2; ++pass) {
+                const bool fast = (pass == 0) == (round % 2 == 0);
+                PhysicsWorld::SetQueryShortcuts(fast);
+                spheres[fast] = w.OverlapSphere(c, r, mask, q % 2 == 0);
+                boxes[fast] = w.OverlapBox(c, Vec3(r, 0.5f * r, r), turn, mask, q % 2 == 1);
+                casts[fast] = w.SphereCastAll(c, 0.5f * r, dir, length, mask, q % 2 == 0);
+            }
+            ASSERT_EQ(spheres[1], spheres[0]) << round << " " << q;
+            ASSERT_EQ(boxes[1], boxes[0]) << round << " " << q;
+            ASSERT_EQ(casts[1].size(), casts[0].size()) << round << " " << q;
+            for (size_t k = 0; k < casts[0].size(); ++k) {
+                EXPECT_EQ(casts[1][k].shape, casts[0][k].shape) << round << " " << q << " " << k;
+                EXPECT_EQ(casts[1][k].distance, casts[0][k].distance) << round << " " << q << " " << k;
+            }
+            found += int(spheres[0].size() + boxes[0].size() + casts[0].size());
+        }
+    }
+    EXPECT_GT(found, 3000); // the queries did meet the shapes
 }
 
 // The static shapes listed by layer follow every way a shape or a body enters or leaves the world.
