@@ -183,6 +183,17 @@ void World::RunCallbacks(int list) {
     for (size_t i = 0; i < n; ++i) {
         if (!run[i]) continue;
         Component* c = l[i];
+        // The next entries flagged now are most likely the next to be called: the component after
+        // next starts loading while this one runs, and the object of the next (whose component was
+        // asked for a turn earlier). Only hints: the flags are read again when their turn comes.
+        size_t ahead = 0;
+        for (size_t j = i + 1; j < n && ahead < 2; ++j)
+            if (run[j]) {
+                if (ahead++ == 0)
+                    __builtin_prefetch(l[j]->object_);
+                else
+                    __builtin_prefetch(l[j]);
+            }
         switch (list) {
         case 0:
             c->Update();
