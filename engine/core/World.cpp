@@ -180,20 +180,27 @@ void World::RunCallbacks(int list) {
     auto& l = lists_[list];
     auto& run = runFlags_[list];
     const size_t n = l.size();
+    // A long list's components and objects are mostly out of the caches by their turn. Handlers
+    // mostly read their own fields and their object's transform (which follows the object's name
+    // and tag): the component two entries on starts loading, and the object of the next one, whose
+    // component started loading a turn ago. Only hints, for entries flagged now: the flags are read
+    // again when their turn comes. A short list stays in the caches from frame to frame.
+    constexpr size_t kFetchAheadFrom = 512;
+    const bool fetchAhead = n >= kFetchAheadFrom;
     for (size_t i = 0; i < n; ++i) {
+        if (fetchAhead && i + 2 < n && run[i + 2]) {
+            const char* c = reinterpret_cast<const char*>(l[i + 2]);
+            __builtin_prefetch(c);
+            __builtin_prefetch(c + 64);
+        }
+        if (fetchAhead && i + 1 < n && run[i + 1]) {
+            const char* o = reinterpret_cast<const char*>(l[i + 1]->object_);
+            __builtin_prefetch(o + 64);
+            __builtin_prefetch(o + 128);
+            __builtin_prefetch(o + 192);
+        }
         if (!run[i]) continue;
         Component* c = l[i];
-        // The next entries flagged now are most likely the next to be called: the component after
-        // next starts loading while this one runs, and the object of the next (whose component was
-        // asked for a turn earlier). Only hints: the flags are read again when their turn comes.
-        size_t ahead = 0;
-        for (size_t j = i + 1; j < n && ahead < 2; ++j)
-            if (run[j]) {
-                if (ahead++ == 0)
-                    __builtin_prefetch(l[j]->object_);
-                else
-                    __builtin_prefetch(l[j]);
-            }
         switch (list) {
         case 0:
             c->Update();

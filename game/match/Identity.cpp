@@ -159,11 +159,14 @@ void Identity::FadeOverlaps() {
     const engine::Vec3 right = cam->transform().right(), up = cam->transform().up();
     bool finite = true;
     const auto& enabled = Enabled();
+    // Many tags are mostly out of the caches by the time the pass reaches them. A box reads its
+    // tag's component and transform: the tag after next starts loading, and the transform of the
+    // next (whose component started loading a turn earlier). A few tags stay in the caches.
+    constexpr size_t kFetchAheadFrom = 32;
+    const bool fetchAhead = enabled.size() >= kFetchAheadFrom;
     for (size_t k = 0; k < enabled.size(); ++k) {
-        // A box reads its tag's component and transform: the tag after next starts loading, and
-        // the transform of the next (whose component was asked for a turn earlier).
-        if (k + 2 < enabled.size()) __builtin_prefetch(enabled[k + 2].get());
-        if (k + 1 < enabled.size()) PrefetchTransform(enabled[k + 1]->transform());
+        if (fetchAhead && k + 2 < enabled.size()) __builtin_prefetch(enabled[k + 2].get());
+        if (fetchAhead && k + 1 < enabled.size()) PrefetchTransform(enabled[k + 1]->transform());
         const engine::Ref<Identity>& r = enabled[k];
         Tag t{r.get(), {}, 0, tags.size()};
         if (t.id->ScreenBox(projector, right, up, t.box, t.depth)) {
@@ -234,7 +237,7 @@ void Identity::FadeOverlaps() {
         }
         const float goal = covered ? fadedAlpha : 1.f;
         Identity* id = tags[i].id;
-        if (i + 1 < tags.size()) tags[i + 1].id->PrefetchWidgets(); // written next
+        if (fetchAhead && i + 1 < tags.size()) tags[i + 1].id->PrefetchWidgets(); // written next
         id->SetVisibility(id->visibility_ + (goal - id->visibility_) * step);
     }
 }
