@@ -15,8 +15,7 @@ void InputManager::Start() {
 }
 
 void InputManager::Update() {
-    const float horizontal = engine::Joystick::GetHorizontal(defaultControlAxis);
-    const float vertical = engine::Joystick::GetVertical(defaultControlAxis);
-    dir = engine::Vec2(horizontal, vertical);
+    // Both axes from one query: each asks every provider of the stick.
+    dir = engine::Joystick::Get(defaultControlAxis);
     if (onInputAxisChanged.HasSubscribers()) onInputAxisChanged.Invoke(dir);
 }
