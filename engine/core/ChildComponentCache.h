@@ -3,9 +3,10 @@
 // still there, alive and (unless inactive ones count) active; otherwise it searches again. For
 // lookups made every frame on deep hierarchies such as a fighter's rig.
 //
-// While Object::lookupChanges() holds since the last Get for the same owner, nothing those checks
-// read can have changed, so the last answer is handed back without reading the component or its
-// object (a cache miss or two each, for lookups made once a frame per fighter).
+// While Object::lookupChanges() holds since the last Get for the same owner, or the owner's
+// subtreeStamp() says nothing under it has changed since (other objects may have), nothing those
+// checks read can have changed, so the last answer is handed back without reading the component or
+// its object (a cache miss or two each, for lookups made once a frame per fighter).
 #include <cstdint>
 
 #include "engine/core/Object.h"
@@ -18,7 +19,9 @@ class ChildComponentCache {
 public:
     T* Get(const Object& owner, bool includeInactive = false) {
         const uint64_t changes = Object::lookupChanges();
-        if (changes == checkedAt_ && &owner == owner_ && includeInactive == includeInactive_) return answer_;
+        if (&owner == owner_ && includeInactive == includeInactive_ &&
+            (changes == checkedAt_ || owner.subtreeStamp() <= checkedAt_))
+            return answer_;
         T* found = Lookup(owner, includeInactive);
         answer_ = found;
         owner_ = &owner;

@@ -27,6 +27,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (World* w = World::currentOrNull()) w->SyncCallbackFlags(*this);
     if (!object_ || !object_->activeInHierarchy() || destroyQueued_) return;
     if (enabled) {
         if (!onEnableCalled_) {
@@ -97,6 +98,7 @@ bool Object::IsChildOf(const Object& ancestor) const {
 void Object::SetSceneRecursive(Scene* s) {
     scene_ = s;
     lookupStamp_ = ++lookupChanges_;
+    subtreeStamp_ = lookupStamp_;
     for (auto& c : children_)
         c->SetSceneRecursive(s);
 }
@@ -130,10 +132,12 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
             break;
         }
     // Attach.
+    Object* const oldParent = parent_;
     LogReparenting(parent_);
     parent_ = newParent;
     ++hierarchyChanges_;
     LookupsChanged();
+    if (oldParent) oldParent->StampSubtrees();
     if (newParent) {
         SetSceneRecursive(newParent->scene_);
         newParent->children_.push_back(std::move(self));
@@ -188,7 +192,9 @@ void Object::Activate() {
 
 void Object::MarkActive() {
     activeInHierarchy_ = true;
+    World::current().SyncCallbackFlags(*this);
     lookupStamp_ = ++lookupChanges_;
+    StampSubtrees();
     // An inactive child's lookups pass over the inactive and reach this object's components.
     for (auto& ch : children_)
         if (ch->activeSelf_ && !ch->activeInHierarchy_ && !ch->destroyQueued_)
@@ -225,7 +231,9 @@ void Object::RunEnableHandlers() {
 void Object::Deactivate() {
     activeInHierarchy_ = false;
     lookupStamp_ = ++lookupChanges_;
+    StampSubtrees();
     World* w = World::currentOrNull();
+    if (w) w->SyncCallbackFlags(*this);
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c->onEnableCalled_) {
@@ -246,6 +254,12 @@ void Object::Deactivate() {
 
 void Object::LookupsChanged() {
     StampLookups(++lookupChanges_);
+    StampSubtrees();
+}
+
+void Object::StampSubtrees() {
+    for (Object* o = this; o; o = o->parent_)
+        o->subtreeStamp_ = lookupChanges_;
 }
 
 void Object::StampLookups(uint64_t stamp) {

@@ -82,6 +82,12 @@ public:
     /// another scene. Such a lookup remembered at lookupChanges() N is still right while this is
     /// at most N, whatever changed elsewhere.
     uint64_t lookupStamp() const { return lookupStamp_; }
+    /// lookupChanges() as of the last change that can alter what a lookup from this object down
+    /// through its descendants (GetComponentInChildren and its relatives) returns: a component
+    /// attached to or removed from it or a descendant, or it or a descendant activated,
+    /// deactivated, queued for destruction, destroyed, re-parented or moved to another scene. Such
+    /// a lookup remembered at lookupChanges() N is still right while this is at most N.
+    uint64_t subtreeStamp() const { return subtreeStamp_; }
     bool IsChildOf(const Object& ancestor) const;
     Object* root();
 
@@ -198,12 +204,14 @@ private:
     void LogReparenting(Object* oldParent);
     void LookupsChanged();       // counts a lookup change that reaches this whole subtree
     void StampLookups(uint64_t); // marks this subtree as changed at that count
+    void StampSubtrees();        // marks this object and its ancestors' subtrees as changed now
 
     Transform transform_;
     Lifetime lifetime_;
     Scene* scene_ = nullptr;
     Object* parent_ = nullptr;
     uint64_t lookupStamp_ = 0;
+    uint64_t subtreeStamp_ = lookupChanges_; // a new object at a freed one's address is a change
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     struct ComponentKey {

@@ -99,13 +99,30 @@ void World::RegisterCallbacks(Component& c) {
         if ((c.callbacks_ & (1u << k)) && c.slots_[k] < 0) {
             c.slots_[k] = static_cast<int>(lists_[k].size());
             lists_[k].push_back(&c);
+            runFlags_[k].push_back(0);
         }
+    SyncCallbackFlags(c);
+}
+
+void World::SyncCallbackFlags(Component& c) {
+    if (!c.callbacks_) return;
+    const uint8_t run = c.started_ && c.enabled_ && c.object_ && c.object_->activeInHierarchy_;
+    for (int k = 0; k < 4; ++k) {
+        const int s = c.slots_[k];
+        if (s >= 0 && static_cast<size_t>(s) < lists_[k].size() && lists_[k][s] == &c) runFlags_[k][s] = run;
+    }
+}
+
+void World::SyncCallbackFlags(Object& o) {
+    for (auto& c : o.components_)
+        SyncCallbackFlags(*c);
 }
 
 void World::UnregisterCallbacks(Component& c) {
     for (int k = 0; k < 4; ++k)
         if (c.slots_[k] >= 0) {
             lists_[k][c.slots_[k]] = nullptr;
+            runFlags_[k][c.slots_[k]] = 0;
             c.slots_[k] = -1;
             listsDirty_ = true;
         }
@@ -116,13 +133,16 @@ void World::CompactLists() {
     listsDirty_ = false;
     for (int k = 0; k < 4; ++k) {
         auto& l = lists_[k];
+        auto& f = runFlags_[k];
         size_t out = 0;
         for (size_t i = 0; i < l.size(); ++i)
             if (l[i]) {
                 l[i]->slots_[k] = static_cast<int>(out);
+                f[out] = f[i];
                 l[out++] = l[i];
             }
         l.resize(out);
+        f.resize(out);
     }
 }
 
@@ -146,6 +166,7 @@ void World::RunPendingStarts() {
             c->startQueued_ = false;
             if (c->started_ || !c->isActiveAndEnabled() || c->destroyQueued_) continue;
             c->started_ = true;
+            SyncCallbackFlags(*c);
             c->Start();
         }
         batch.clear();
@@ -154,11 +175,32 @@ void World::RunPendingStarts() {
 }
 
 void World::RunCallbacks(int list) {
+    // The flags say which entries to call (started, enabled, active; none for a removed entry), so
+    // the components that are skipped are not read. A callback may change flags further on.
     auto& l = lists_[list];
+    auto& run = runFlags_[list];
     const size_t n = l.size();
+    // A long list's components and objects are mostly out of the caches by their turn. Handlers
+    // mostly read their own fields and their object's transform (which follows the object's name
+    // and tag): the component two entries on starts loading, and the object of the next one, whose
+    // component started loading a turn ago. Only hints, for entries flagged now: the flags are read
+    // again when their turn comes. A short list stays in the caches from frame to frame.
+    constexpr size_t kFetchAheadFrom = 512;
+    const bool fetchAhead = n >= kFetchAheadFrom;
     for (size_t i = 0; i < n; ++i) {
+        if (fetchAhead && i + 2 < n && run[i + 2]) {
+            const char* c = reinterpret_cast<const char*>(l[i + 2]);
+            __builtin_prefetch(c);
+            __builtin_prefetch(c + 64);
+        }
+        if (fetchAhead && i + 1 < n && run[i + 1]) {
+            const char* o = reinterpret_cast<const char*>(l[i + 1]->object_);
+            __builtin_prefetch(o + 64);
+            __builtin_prefetch(o + 128);
+            __builtin_prefetch(o + 192);
+        }
+        if (!run[i]) continue;
         Component* c = l[i];
-        if (!c || !c->started_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
         switch (list) {
         case 0:
             c->Update();
@@ -230,6 +272,7 @@ void World::RunFrames(int frames, float dt) {
 void World::QueueDestroy(Object& o) {
     o.destroyQueued_ = true;
     ++Object::lookupChanges_; // caches that check destroyQueued() (ChildComponentCache) look again
+    o.StampSubtrees();
     destroyObjects_.emplace_back(&o);
 }
 
@@ -259,6 +302,7 @@ void Object::DestroyImmediate(Object* o) {
     World& w = World::current();
     o->destroyQueued_ = true;
     ++lookupChanges_;
+    o->StampSubtrees(); // its ancestors' lookups lose it
     w.RunDestroyHandlers(*o);
     auto& from = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
     for (auto it = from.begin(); it != from.end(); ++it)

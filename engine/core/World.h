@@ -134,6 +134,11 @@ public:
     // --- internals used by Object and Component -------------------------------------------
     void RegisterCallbacks(Component& c);
     void UnregisterCallbacks(Component& c);
+    /// Keeps the run flags of c's entries in the callback lists in step with c's started, enabled
+    /// and active-in-hierarchy state; called whenever one of them changes (for every component of
+    /// `o` in the second form).
+    void SyncCallbackFlags(Component& c);
+    void SyncCallbackFlags(Object& o);
     void QueueStart(Component& c);
     void QueueDestroy(Object& o);
     void QueueDestroy(Component& c);
@@ -181,6 +186,9 @@ private:
     std::vector<std::unique_ptr<WorldModule>> modules_;
     std::vector<size_t> moduleOrder_;
     std::vector<Component*> lists_[4];
+    // One flag per entry of lists_: its component is started, enabled and on an object active in
+    // the hierarchy. The callback loop reads these instead of every component and its object.
+    std::vector<uint8_t> runFlags_[4];
     bool listsDirty_ = false;
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<Component>> spareStarts_; // storage for the next batch of starts

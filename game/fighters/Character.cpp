@@ -44,6 +44,19 @@ const std::vector<engine::Ref<engine::RigidBody>>& Character::rigidbodies() {
     return bodies_;
 }
 
+const std::vector<engine::Transform*>& Character::bodyTransforms() {
+    // While no lifetime has ended, every body that was live still is, and the list is the same.
+    const uint64_t ended = engine::LifetimesEnded();
+    if (ended == transformsAt_) return transforms_;
+    const auto& bodies = rigidbodies();
+    transforms_.clear();
+    for (const auto& b : bodies)
+        transforms_.push_back(b ? &b->transform() : nullptr);
+    hipsTransform_ = transforms_.empty() ? nullptr : transforms_.front();
+    transformsAt_ = bodies.empty() ? kUnchecked : ended; // an empty list is searched again
+    return transforms_;
+}
+
 void Character::Awake() {
     // The fighter's capsule and its own ragdoll overlap whenever the ragdoll is simulated (a
     // knocked-down fighter keeps its capsule on), and both live on the fighters' layer: bodies on

@@ -38,10 +38,21 @@ public:
     /// The ragdoll bodies, hips first: the stored list if it holds a body, else every body on an
     /// active object of this hierarchy in hierarchy order (then stored).
     const std::vector<engine::Ref<engine::RigidBody>>& rigidbodies();
+    /// The transforms of rigidbodies(), in the same order (null for a body that is gone). Kept with
+    /// the list and looked at again only once some lifetime has ended, so code that moves or reads
+    /// the bodies every frame touches neither the handles nor the bodies.
+    const std::vector<engine::Transform*>& bodyTransforms();
+    /// The hips' transform (the first of bodyTransforms()), or null.
+    engine::Transform* hipsTransform() {
+        if (engine::LifetimesEnded() == transformsAt_) return hipsTransform_;
+        const auto& t = bodyTransforms();
+        return t.empty() ? nullptr : t.front();
+    }
     /// Stores the ragdoll bodies explicitly (as a template may), hips first.
     void SetRigidbodies(std::vector<engine::Ref<engine::RigidBody>> bodies) {
         bodies_ = std::move(bodies);
         bodiesLiveAt_ = kUnchecked;
+        transformsAt_ = kUnchecked;
     }
 
     bool isRandomSkin() const { return isRandomSkin_; }
@@ -73,6 +84,7 @@ public:
         v("bonePos", bonePos);
         v("_bodies", bodies_);
         bodiesLiveAt_ = kUnchecked; // the list may have been replaced
+        transformsAt_ = kUnchecked;
     }
 
 private:
@@ -82,6 +94,10 @@ private:
     // engine::LifetimesEnded() when bodies_ last held a live body: while it holds, one still does.
     static constexpr uint64_t kUnchecked = ~uint64_t{0};
     uint64_t bodiesLiveAt_ = kUnchecked;
+    // bodyTransforms() and its first entry, as of engine::LifetimesEnded() == transformsAt_.
+    uint64_t transformsAt_ = kUnchecked;
+    engine::Transform* hipsTransform_ = nullptr;
+    std::vector<engine::Transform*> transforms_;
     bool isActive_ = false;
     bool isRandomSkin_ = true;
 };

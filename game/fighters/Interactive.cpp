@@ -299,9 +299,10 @@ void Interactive::OnKilledAnEnemy(int mortal) {
 void Interactive::GroundProbe() {
     const double now = engine::Time::realtimeSinceStartup();
     if (now <= lastPhysicUpdate) return;
-    engine::RigidBody* hips = Hips(character());
+    Character* ch = character();
+    engine::Transform* hips = ch ? ch->hipsTransform() : nullptr;
     if (!hips) return;
-    const Vec3 origin = hips->transform().position();
+    const Vec3 origin = hips->position();
     const Vec3 down(0, -1, 0);
     if (auto* g = Vesk::GizmosSimulator::instance.get())
         g->DrawRay(origin, down * kGroundProbeLength, engine::Color::Black(), 1.f);
@@ -400,11 +401,11 @@ engine::Routine Interactive::WakeUp() {
         if (ch) {
             GameConfig* cfg = GameConfig::instance();
             const float k = cfg ? cfg->data.wakeUpCurve.Evaluate(t) : engine::math::Clamp01(t);
-            const auto& bodies = ch->rigidbodies();
+            const auto& bodies = ch->bodyTransforms();
             const size_t n = std::min({bodies.size(), ch->bonePos.size(), ch->boneRots.size()});
             for (size_t i = 0; i < n; ++i) {
                 if (!bodies[i]) continue;
-                engine::Transform& bt = bodies[i]->transform();
+                engine::Transform& bt = *bodies[i];
                 bt.SetLocalPosition(engine::math::Lerp(bt.localPosition(), ch->bonePos[i], k));
                 bt.SetLocalRotation(engine::math::Slerp(bt.localRotation(), ch->boneRots[i], k));
             }

@@ -66,6 +66,14 @@ void Identity::LateUpdate() {
 }
 
 namespace {
+// Starts loading what reading a transform's world position touches (its three cache lines).
+void PrefetchTransform(const engine::Transform& t) {
+    const char* p = reinterpret_cast<const char*>(&t);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 128);
+}
+
 // ViewProjector::WorldToScreenPoint written out here, the same operations in the same order, so
 // that the compiler can drop what a caller does not read (a tag's edges need one coordinate).
 engine::Vec3 ToScreen(const engine::ViewProjector& cam, const engine::Vec3& world) {
@@ -116,6 +124,11 @@ void Identity::OnDisable() {
     SetVisibility(1); // shown again in full when it comes back
 }
 
+void Identity::PrefetchWidgets() const {
+    if (const engine::ui::Text* t = playerName.get()) __builtin_prefetch(&t->tint);
+    if (const engine::ui::Image* i = playerCountry.get()) __builtin_prefetch(&i->tint);
+}
+
 void Identity::SetVisibility(float v) {
     visibility_ = v;
     if (playerName) playerName->tint.a = v;
@@ -145,7 +158,16 @@ void Identity::FadeOverlaps() {
     const engine::ViewProjector projector(cam->View());
     const engine::Vec3 right = cam->transform().right(), up = cam->transform().up();
     bool finite = true;
-    for (const engine::Ref<Identity>& r : Enabled()) {
+    const auto& enabled = Enabled();
+    // Many tags are mostly out of the caches by the time the pass reaches them. A box reads its
+    // tag's component and transform: the tag after next starts loading, and the transform of the
+    // next (whose component started loading a turn earlier). A few tags stay in the caches.
+    constexpr size_t kFetchAheadFrom = 32;
+    const bool fetchAhead = enabled.size() >= kFetchAheadFrom;
+    for (size_t k = 0; k < enabled.size(); ++k) {
+        if (fetchAhead && k + 2 < enabled.size()) __builtin_prefetch(enabled[k + 2].get());
+        if (fetchAhead && k + 1 < enabled.size()) PrefetchTransform(enabled[k + 1]->transform());
+        const engine::Ref<Identity>& r = enabled[k];
         Tag t{r.get(), {}, 0, tags.size()};
         if (t.id->ScreenBox(projector, right, up, t.box, t.depth)) {
             tags.push_back(t);
@@ -215,6 +237,7 @@ void Identity::FadeOverlaps() {
         }
         const float goal = covered ? fadedAlpha : 1.f;
         Identity* id = tags[i].id;
+        if (fetchAhead && i + 1 < tags.size()) tags[i + 1].id->PrefetchWidgets(); // written next
         id->SetVisibility(id->visibility_ + (goal - id->visibility_) * step);
     }
 }

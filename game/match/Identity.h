@@ -73,6 +73,8 @@ private:
     bool ScreenBox(const engine::ViewProjector& cam, const engine::Vec3& right, const engine::Vec3& up,
                    engine::Rect& box, float& depth) const;
     void SetVisibility(float v);
+    /// Starts loading the widgets SetVisibility writes (a hint for the overlap pass).
+    void PrefetchWidgets() const;
 
     Data data_;
     std::shared_ptr<engine::Sprite> flagSprite_; // the flag as the image shows it

@@ -87,3 +87,80 @@ TEST_F(ChildComponentCacheTest, FollowsTheOwnerTheInactiveFlagAndComponentsThatA
     first->SetActive(true);
     EXPECT_EQ(cache.Get(*owner), firstTag);
 }
+
+// Changes elsewhere in the scene leave the owner's answer standing (its subtree stamp says so);
+// each change deep under the owner (two levels down, or an ancestor of the owner) is still
+// followed, whether the answer was a component or none.
+TEST(ChildComponentCache, ChangesUnderTheOwnerAreFollowedWhileOthersChangeElsewhere) {
+    // top > owner > mid > deep (Tag), owner > other (Tag, found when deep is not); loose (Tag) and
+    // elsewhere lie outside.
+    struct Deep {
+        Deep() {
+            top = Object::Create("Top");
+            owner = Object::Create("Owner", top);
+            mid = Object::Create("Mid", owner);
+            deep = Object::Create("Deep", mid);
+            other = Object::Create("Other", owner);
+            loose = Object::Create("Loose");
+            elsewhere = Object::Create("Elsewhere");
+            deepTag = deep->AddComponent<Tag>();
+            otherTag = other->AddComponent<Tag>();
+            looseTag = loose->AddComponent<Tag>();
+        }
+        Object *top, *owner, *mid, *deep, *other, *loose, *elsewhere;
+        Tag *deepTag, *otherTag, *looseTag;
+    };
+    struct Case {
+        std::string name;
+        std::function<void(Deep&)> before; // sets up the answer before the cache is asked
+        std::function<void(Deep&)> change;
+        bool endFrame;
+    };
+    const auto none = [](Deep&) {};
+    const auto noOther = [](Deep& t) { Object::Destroy(t.otherTag); };
+    const auto noTags = [](Deep& t) {
+        Object::Destroy(t.deepTag);
+        Object::Destroy(t.otherTag);
+    };
+    const Case cases[] = {
+        {"deep deactivated", none, [](auto& t) { t.deep->SetActive(false); }, false},
+        {"mid deactivated", none, [](auto& t) { t.mid->SetActive(false); }, false},
+        {"top deactivated", none, [](auto& t) { t.top->SetActive(false); }, false},
+        {"deep moved out", none, [](auto& t) { t.deep->SetParent(t.elsewhere); }, false},
+        {"mid moved out", none, [](auto& t) { t.mid->SetParent(nullptr); }, false},
+        {"deep destroyed", none, [](auto& t) { Object::Destroy(t.deep); }, true},
+        {"deep destroyed at once", none, [](auto& t) { Object::DestroyImmediate(t.deep); }, false},
+        {"deep's component destroyed", none, [](auto& t) { Object::Destroy(t.deepTag); }, false},
+        {"deep reactivated",
+         [noOther](auto& t) {
+             noOther(t);
+             t.deep->SetActive(false);
+         },
+         [](auto& t) { t.deep->SetActive(true); }, false},
+        {"a component moved in", noTags, [](auto& t) { t.loose->SetParent(t.mid); }, false},
+        {"a component added deep", noTags, [](Deep& t) { t.deep->AddComponent<Tag>(); }, false},
+        {"an object made deep", noTags, [](Deep& t) { Object::Create("New", t.deep)->AddComponent<Tag>(); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        Deep t;
+        c.before(t);
+        world.RunFrames(1, 1.f / 60.f);
+        ChildComponentCache<Tag> cache;
+        for (bool inactiveToo : {false, true}) {
+            SCOPED_TRACE(inactiveToo ? "inactive included" : "active only");
+            ASSERT_EQ(cache.Get(*t.owner, inactiveToo), t.owner->GetComponentInChildren<Tag>(inactiveToo));
+        }
+        // Elsewhere changes: the answer stands, read from the cache.
+        t.elsewhere->SetActive(false);
+        Object::Create("Unrelated")->AddComponent<Tag>();
+        ASSERT_EQ(cache.Get(*t.owner), t.owner->GetComponentInChildren<Tag>());
+        c.change(t);
+        if (c.endFrame) world.RunFrames(1, 1.f / 60.f);
+        const Tag* fresh = t.owner->GetComponentInChildren<Tag>();
+        EXPECT_EQ(cache.Get(*t.owner), fresh);
+        EXPECT_EQ(cache.Get(*t.owner), fresh);
+    }
+}

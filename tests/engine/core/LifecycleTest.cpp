@@ -5,8 +5,11 @@
 #include "engine/core/SceneManager.h"
 #include "support/WorldFixture.h"
 
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -232,4 +235,66 @@ TEST_F(LifecycleTest, EveryChangeThatCanAlterAComponentLookupIsCountedAndStamped
     const uint64_t before = Object::lookupChanges();
     last->SetEnabled(false); // enabled or not, a component is found by a lookup
     EXPECT_EQ(Object::lookupChanges(), before);
+}
+
+namespace {
+// Runs a change from inside its own Update, before the spies later in the list are called.
+class Meddler : public Behaviour {
+    ENGINE_COMPONENT(Meddler)
+public:
+    std::function<void()> change;
+    void Update() override {
+        if (change) std::exchange(change, nullptr)();
+    }
+};
+ENGINE_DEFINE_COMPONENT(Meddler)
+} // namespace
+
+// The frame loop calls exactly the components that are started, enabled and active at the moment
+// their turn comes: a change made earlier in the same pass counts, also after entries before them
+// have been removed.
+TEST_F(LifecycleTest, UpdateFollowsChangesMadeEarlierInTheSamePass) {
+    using Change = std::function<void(Object & parent, Object & self, Spy & spy)>;
+    const Change disable = [](Object&, Object&, Spy& s) { s.SetEnabled(false); };
+    const Change deactivate = [](Object&, Object& o, Spy&) { o.SetActive(false); };
+    struct Case {
+        const char* name;
+        Change setup; // before the frame that changes it (none: the spy runs)
+        Change change;
+        bool after; // whether the spy runs in the frame that changes it
+    };
+    const Case cases[] = {
+        {"disabled", nullptr, disable, false},
+        {"its object deactivated", nullptr, deactivate, false},
+        {"its parent deactivated", nullptr, [](Object& p, Object&, Spy&) { p.SetActive(false); }, false},
+        {"enabled", disable, [](Object&, Object&, Spy& s) { s.SetEnabled(true); }, true},
+        {"its object activated", deactivate, [](Object&, Object& o, Spy&) { o.SetActive(true); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool compacted : {false, true}) {
+            SCOPED_TRACE(compacted ? "after removals" : "no removals");
+            World world;
+            // Entries before the meddler that go away, so that the lists are compacted under it.
+            Object* doomed = Object::Create("doomed");
+            doomed->AddComponent<Spy>()->label = "doomed";
+            Meddler* meddler = Object::Create("meddler")->AddComponent<Meddler>();
+            Object* parent = Object::Create("parent");
+            Object* self = Object::Create("self", parent);
+            Spy* spy = self->AddComponent<Spy>();
+            spy->label = "s";
+            world.RunFrames(1, 1.f / 60.f); // everything started
+            if (c.setup) c.setup(*parent, *self, *spy);
+            if (compacted) Object::Destroy(doomed);
+            world.RunFrames(1, 1.f / 60.f);
+            gCalls.clear();
+            world.RunFrames(1, 1.f / 60.f);
+            EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "s.Update"), c.setup ? 0 : 1);
+            meddler->change = [&] { c.change(*parent, *self, *spy); };
+            gCalls.clear();
+            world.RunFrames(1, 1.f / 60.f);
+            EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "s.Update"), c.after ? 1 : 0);
+            EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "s.LateUpdate"), c.after ? 1 : 0);
+        }
+    }
 }

@@ -175,6 +175,37 @@ TEST_F(CharacterTest, TheBodyListIsLookedUpAgainOnceEveryBodyInItIsGone) {
     EXPECT_EQ(c->rigidbodies()[0].get(), hips);
 }
 
+// The bodies' transforms are kept beside the list: every change to the list or its bodies shows in
+// them at once (asked twice, so that the kept answer is the one checked).
+TEST_F(CharacterTest, TheBodyTransformsFollowTheBodyListAndItsBodies) {
+    Character* c = Copy();
+    Object* rig = &c->object();
+    Object* hipsObject = rig->FindChild("Hips");
+    RigidBody* shin = hipsObject->FindChild("UpperLeg.R")->FindChild("LowerLeg.R")->GetComponent<RigidBody>();
+    Step();
+    auto follows = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (int ask = 0; ask < 2; ++ask) {
+            std::vector<Transform*> fresh;
+            for (const auto& b : c->rigidbodies())
+                fresh.push_back(b ? &b->transform() : nullptr);
+            EXPECT_EQ(c->bodyTransforms(), fresh);
+            EXPECT_EQ(c->hipsTransform(), fresh.empty() ? nullptr : fresh.front());
+        }
+    };
+    follows("as built");
+    EXPECT_EQ(c->hipsTransform(), &hipsObject->transform());
+    Object::Destroy(shin); // the body only: its entry reads null
+    Step();
+    follows("a body removed");
+    c->SetRigidbodies({hipsObject->FindChild("UpperLeg.L")->GetComponent<RigidBody>()});
+    follows("a list stored");
+    Object::Destroy(hipsObject); // every body of the list goes
+    Step();
+    follows("every body gone");
+    EXPECT_EQ(c->hipsTransform(), nullptr);
+}
+
 TEST_F(CharacterTest, ACopyThatKeepsItsSkinShowsTheExactMaterialsOfItsSource) {
     Character* source = Copy();
     Step(); // dressed at random
