@@ -155,8 +155,8 @@ void Enemy::RefreshMoveState() {
 
 namespace {
 
-// One remembered answer of Enemy::FighterOf, with the Object::lookupChanges() it was worked out at:
-// it holds while the collider's object has no newer lookup stamp (nothing changed at or above it).
+// One remembered answer of Enemy::FighterOf, with the last Object::lookupChanges() it was known right
+// at: it holds while the collider's object has no newer lookup stamp (nothing changed at or above it).
 struct FighterEntry {
     const engine::Collider* collider = nullptr;
     uint64_t changes = ~uint64_t{0};
@@ -171,9 +171,13 @@ std::array<FighterEntry, size_t{1} << kFighterSlotBits> fighterTable;
 const FighterEntry& FighterEntryOf(const engine::Collider& c) {
     const uint64_t key = reinterpret_cast<uintptr_t>(&c) >> 4;
     FighterEntry& e = fighterTable[(key * 0x9E3779B97F4A7C15ull) >> (64 - kFighterSlotBits)];
+    const uint64_t now = engine::Object::lookupChanges();
+    if (e.collider == &c && e.changes == now) return e; // nothing changed anywhere since
     if (e.collider != &c || e.changes < c.object().lookupStamp()) {
         Interactive* it = c.GetComponentInParent<Interactive>();
-        e = {&c, engine::Object::lookupChanges(), it, it ? &it->object() : nullptr};
+        e = {&c, now, it, it ? &it->object() : nullptr};
+    } else {
+        e.changes = now; // still right now: later asks need not read the object's stamp
     }
     return e;
 }

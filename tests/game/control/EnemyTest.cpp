@@ -148,6 +148,14 @@ TEST_F(EnemyTest, TheFighterAColliderBelongsToFollowsEveryChangeOfItsAncestry) {
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"as built", [] {}},
         {"re-parented to another fighter", [&] { limb->SetParent(&b->object()); }},
+        {"asked again after a change elsewhere, then moved back",
+         [&] {
+             Object::Create("Elsewhere")->AddComponent<SphereCollider>();
+             for (Collider* c : {bone, fist})
+                 Enemy::FighterOf(*c); // still right: kept as right at the newer count
+             limb->SetParent(&a->object());
+         }},
+        {"and to the other fighter again", [&] { limb->SetParent(&b->object()); }},
         {"a nearer owner added", [&] { inner = limb->AddComponent<Interactive>(); }},
         {"the nearer owner's object deactivated", [&] { limb->SetActive(false); }},
         {"and activated again", [&] { limb->SetActive(true); }},
