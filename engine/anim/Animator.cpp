@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -60,12 +61,12 @@ public:
         // Each animator's data is scattered over the heap and mostly out of the caches by now:
         // fetch the animator two ahead, then the path and bones of the next one.
         for (size_t i = 0; i < list_.size(); ++i) {
-            if (i + 2 < list_.size()) Fetch(list_[i + 2], sizeof(Animator));
+            if (i + 2 < list_.size()) Prefetch(list_[i + 2], sizeof(Animator));
             if (i + 1 < list_.size())
                 if (const Animator* next = list_[i + 1]) {
-                    Fetch(next->controller.data(), next->controller.size());
-                    Fetch(next->liveBones_.data(), next->liveBones_.size() * sizeof(Transform*));
-                    Fetch(next->playback_.get(), 64);
+                    Prefetch(next->controller.data(), next->controller.size());
+                    Prefetch(next->liveBones_.data(), next->liveBones_.size() * sizeof(Transform*));
+                    Prefetch(next->playback_.get(), 64);
                 }
             Animator* a = list_[i];
             if (!a) continue;
@@ -86,11 +87,6 @@ public:
     }
 
 private:
-    static void Fetch(const void* p, size_t bytes) {
-        for (size_t at = 0; at < bytes; at += 64)
-            __builtin_prefetch(static_cast<const char*>(p) + at);
-    }
-
     std::vector<Animator*> list_;
     bool hooked_ = false;
     bool holes_ = false;

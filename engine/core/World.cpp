@@ -7,6 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Time.h"
 
@@ -106,7 +107,7 @@ void World::RegisterCallbacks(Component& c) {
 
 void World::SyncCallbackFlags(Component& c) {
     if (!c.callbacks_) return;
-    const uint8_t run = c.started_ && c.enabled_ && c.object_ && c.object_->activeInHierarchy_;
+    const uint8_t run = c.started_ && c.isActiveAndEnabled();
     for (int k = 0; k < 4; ++k) {
         const int s = c.slots_[k];
         if (s >= 0 && static_cast<size_t>(s) < lists_[k].size() && lists_[k][s] == &c) runFlags_[k][s] = run;
@@ -181,24 +182,16 @@ void World::RunCallbacks(int list) {
     auto& run = runFlags_[list];
     const size_t n = l.size();
     // A long list's components and objects are mostly out of the caches by their turn. Handlers
-    // mostly read their own fields and their object's transform (which follows the object's name
-    // and tag): the component two entries on starts loading, and the object of the next one, whose
-    // component started loading a turn ago. Only hints, for entries flagged now: the flags are read
+    // mostly read their own fields and their object's transform: the component two entries on
+    // starts loading, and the transform of the next one, whose component started loading a turn
+    // ago. Only hints, for entries flagged now: the flags are read
     // again when their turn comes. A short list stays in the caches from frame to frame.
     constexpr size_t kFetchAheadFrom = 512;
     const bool fetchAhead = n >= kFetchAheadFrom;
     for (size_t i = 0; i < n; ++i) {
-        if (fetchAhead && i + 2 < n && run[i + 2]) {
-            const char* c = reinterpret_cast<const char*>(l[i + 2]);
-            __builtin_prefetch(c);
-            __builtin_prefetch(c + 64);
-        }
-        if (fetchAhead && i + 1 < n && run[i + 1]) {
-            const char* o = reinterpret_cast<const char*>(l[i + 1]->object_);
-            __builtin_prefetch(o + 64);
-            __builtin_prefetch(o + 128);
-            __builtin_prefetch(o + 192);
-        }
+        if (fetchAhead && i + 2 < n && run[i + 2]) Prefetch(l[i + 2], 128);
+        if (fetchAhead && i + 1 < n && run[i + 1])
+            Prefetch(&l[i + 1]->object_->transform_, sizeof(Transform));
         if (!run[i]) continue;
         Component* c = l[i];
         switch (list) {

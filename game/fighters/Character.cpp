@@ -52,7 +52,6 @@ const std::vector<engine::Transform*>& Character::bodyTransforms() {
     transforms_.clear();
     for (const auto& b : bodies)
         transforms_.push_back(b ? &b->transform() : nullptr);
-    hipsTransform_ = transforms_.empty() ? nullptr : transforms_.front();
     transformsAt_ = bodies.empty() ? kUnchecked : ended; // an empty list is searched again
     return transforms_;
 }

@@ -44,8 +44,7 @@ public:
     const std::vector<engine::Transform*>& bodyTransforms();
     /// The hips' transform (the first of bodyTransforms()), or null.
     engine::Transform* hipsTransform() {
-        if (engine::LifetimesEnded() == transformsAt_) return hipsTransform_;
-        const auto& t = bodyTransforms();
+        const auto& t = engine::LifetimesEnded() == transformsAt_ ? transforms_ : bodyTransforms();
         return t.empty() ? nullptr : t.front();
     }
     /// Stores the ragdoll bodies explicitly (as a template may), hips first.
@@ -94,9 +93,8 @@ private:
     // engine::LifetimesEnded() when bodies_ last held a live body: while it holds, one still does.
     static constexpr uint64_t kUnchecked = ~uint64_t{0};
     uint64_t bodiesLiveAt_ = kUnchecked;
-    // bodyTransforms() and its first entry, as of engine::LifetimesEnded() == transformsAt_.
+    // bodyTransforms(), as of engine::LifetimesEnded() == transformsAt_.
     uint64_t transformsAt_ = kUnchecked;
-    engine::Transform* hipsTransform_ = nullptr;
     std::vector<engine::Transform*> transforms_;
     bool isActive_ = false;
     bool isRandomSkin_ = true;

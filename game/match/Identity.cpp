@@ -1,6 +1,7 @@
 #include "game/match/Identity.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
@@ -66,14 +67,6 @@ void Identity::LateUpdate() {
 }
 
 namespace {
-// Starts loading what reading a transform's world position touches (its three cache lines).
-void PrefetchTransform(const engine::Transform& t) {
-    const char* p = reinterpret_cast<const char*>(&t);
-    __builtin_prefetch(p);
-    __builtin_prefetch(p + 64);
-    __builtin_prefetch(p + 128);
-}
-
 // ViewProjector::WorldToScreenPoint written out here, the same operations in the same order, so
 // that the compiler can drop what a caller does not read (a tag's edges need one coordinate).
 engine::Vec3 ToScreen(const engine::ViewProjector& cam, const engine::Vec3& world) {
@@ -166,7 +159,8 @@ void Identity::FadeOverlaps() {
     const bool fetchAhead = enabled.size() >= kFetchAheadFrom;
     for (size_t k = 0; k < enabled.size(); ++k) {
         if (fetchAhead && k + 2 < enabled.size()) __builtin_prefetch(enabled[k + 2].get());
-        if (fetchAhead && k + 1 < enabled.size()) PrefetchTransform(enabled[k + 1]->transform());
+        if (fetchAhead && k + 1 < enabled.size())
+            engine::Prefetch(&enabled[k + 1]->transform(), sizeof(engine::Transform));
         const engine::Ref<Identity>& r = enabled[k];
         Tag t{r.get(), {}, 0, tags.size()};
         if (t.id->ScreenBox(projector, right, up, t.box, t.depth)) {
