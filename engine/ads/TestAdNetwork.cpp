@@ -132,6 +132,8 @@ using ui::build::Place;
 
 Object* OverlayCanvas(const std::string& name, int order) {
     Object* o = ui::build::Canvas(name, order);
+    // A real network's views lie over the whole game view, the game's immediate labels too.
+    o->GetComponent<ui::Canvas>()->overImmediateLabels = true;
     Object::DontDestroyOnLoad(o);
     return o;
 }

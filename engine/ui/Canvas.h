@@ -24,6 +24,9 @@ public:
     Vec2 referenceResolution{1920, 1080};
     float matchWidthOrHeight = 0.5f; ///< 0 fits the width, 1 the height
     int sortingOrder = 0;
+    /// Drawn over the immediate-mode labels (GUI) too, as a system overlay over the whole game view
+    /// is (the test ad network's cards and banners); other overlays go under those labels.
+    bool overImmediateLabels = false;
 
     template <class V>
     void Fields(V& v) {

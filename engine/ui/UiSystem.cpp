@@ -80,13 +80,16 @@ void UiSystem::SortedCanvases(std::vector<Canvas*>& out) const {
 
 void UiSystem::Draw(Draw2D& draw) {
     SortedCanvases(drawCanvases_);
-    for (Canvas* c : drawCanvases_)
-        if (!c->worldSpace()) {
-            c->Graphics(drawGraphics_);
-            for (Graphic* g : drawGraphics_)
-                if (g->enabled()) g->Draw(draw);
-        }
-    GUI::DrawLabels(draw);
+    // By sorting order: the overlays, the immediate labels, then the overlays that go over those.
+    for (const bool overLabels : {false, true}) {
+        if (overLabels) GUI::DrawLabels(draw);
+        for (Canvas* c : drawCanvases_)
+            if (!c->worldSpace() && c->overImmediateLabels == overLabels) {
+                c->Graphics(drawGraphics_);
+                for (Graphic* g : drawGraphics_)
+                    if (g->enabled()) g->Draw(draw);
+            }
+    }
 }
 
 namespace {

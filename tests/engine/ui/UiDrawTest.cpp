@@ -235,3 +235,31 @@ TEST_F(UiTest, ACanvasNestedInAnotherIsDrawnOnceByItself) {
     UiSystem::Get().Draw(d);
     EXPECT_EQ(Quads(d), 2u);
 }
+
+TEST_F(UiTest, ImmediateLabelsDrawOverTheOverlaysExceptThoseMarkedToGoOverThem) {
+    // Whatever the sorting orders, a canvas marked to go over the labels (a system overlay such as
+    // an ad) is drawn after them, and every other overlay before them.
+    Element<Image>(nullptr, "Under", {0, 0, 10, 10});
+    Object* high = Object::Create("High");
+    high->AddComponent<Canvas>()->sortingOrder = 100;
+    high->AddComponent<RectTransform>()->Stretch();
+    Element<Image>(high, "HighImage", {0, 0, 10, 10});
+    Object* over = Object::Create("Over");
+    auto* overCanvas = over->AddComponent<Canvas>();
+    overCanvas->sortingOrder = -100;
+    overCanvas->overImmediateLabels = true;
+    over->AddComponent<RectTransform>()->Stretch();
+    Element<Image>(over, "OverImage", {1800, 0, 10, 10});
+    GUI::Clear();
+    GUI::Label(Rect(600, 0, 100, 100), "A", GUIStyle{30});
+    Draw2D d;
+    UiSystem::Get().Draw(d);
+    GUI::Clear();
+    ASSERT_EQ(Quads(d), 4u);
+    auto quadX = [&](size_t q) { return d.vertices()[q * 6].pos.x; };
+    EXPECT_LT(quadX(0), 50.f);  // the canvas under the labels
+    EXPECT_LT(quadX(1), 50.f);  // the higher-ordered one, still under them
+    EXPECT_GT(quadX(2), 500.f); // the label
+    EXPECT_LT(quadX(2), 1000.f);
+    EXPECT_GT(quadX(3), 1100.f); // the marked canvas, last although its order is the lowest
+}
