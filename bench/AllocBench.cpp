@@ -147,7 +147,8 @@ void PrintTopSites(const char* what, long Site::*field, long frames, int top) {
 } // namespace
 
 // The C allocator of the whole program, replaced here: every heap allocation counts, whoever makes
-// it (operator new, Bullet's and Detour's allocators, the C libraries), forwarded to glibc's own.
+// it (operator new, Bullet's and Detour's allocators, the C libraries), forwarded to the heap the
+// program is linked with (mimalloc defines glibc's __libc_ entry points too, so they reach it).
 // AddressSanitizer replaces it itself, so a sanitized build counts nothing (the bench says so).
 #if !defined(__SANITIZE_ADDRESS__)
 extern "C" {
@@ -192,6 +193,80 @@ int posix_memalign(void** out, std::size_t align, std::size_t size) {
 void free(void* p) {
     __libc_free(p);
 }
+}
+
+// operator new and delete, replaced too: the heap the programs link (mimalloc) brings its own, which
+// would take C++ allocations past the count. Here they come through the counted malloc family.
+namespace {
+void* NewOrThrow(std::size_t size) {
+    if (void* p = malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* AlignedNewOrThrow(std::size_t size, std::align_val_t align) {
+    if (void* p = memalign(static_cast<std::size_t>(align), size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t size) {
+    return NewOrThrow(size);
+}
+void* operator new[](std::size_t size) {
+    return NewOrThrow(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return malloc(size ? size : 1);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+    return AlignedNewOrThrow(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return AlignedNewOrThrow(size, align);
+}
+void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+    return memalign(static_cast<std::size_t>(align), size ? size : 1);
+}
+void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+    return memalign(static_cast<std::size_t>(align), size ? size : 1);
+}
+void operator delete(void* p) noexcept {
+    free(p);
+}
+void operator delete[](void* p) noexcept {
+    free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    free(p);
 }
 #endif
 

@@ -1,4 +1,20 @@
 # Third-party libraries, all from Debian packages (see scripts/setup.sh).
+
+# The programs' heap (brawl_allocator, linked by the game, the benchmarks and the tests): mimalloc,
+# whose pages each hold blocks of one size, so the many small objects of a kind that a frame walks
+# (transforms, components, bodies) sit closer together than glibc's malloc puts them. Nothing calls
+# it by name: it takes malloc over for the whole process as long as the link keeps it. The browser
+# build and the sanitizer builds keep their own allocators.
+option(BRAWL_MIMALLOC "Run the desktop programs on mimalloc" ON)
+add_library(brawl_allocator INTERFACE)
+if(BRAWL_MIMALLOC AND NOT EMSCRIPTEN AND NOT BRAWL_SANITIZE)
+  find_package(mimalloc 2.0 REQUIRED)
+  set(CMAKE_LINK_LIBRARY_USING_NO_AS_NEEDED "LINKER:--push-state,--no-as-needed" "<LINK_ITEM>"
+      "LINKER:--pop-state")
+  set(CMAKE_LINK_LIBRARY_USING_NO_AS_NEEDED_SUPPORTED TRUE)
+  target_link_libraries(brawl_allocator INTERFACE "$<LINK_LIBRARY:NO_AS_NEEDED,mimalloc>")
+endif()
+
 if(EMSCRIPTEN)
   # The browser build: the same libraries compiled for wasm (scripts/web.sh).
   include(cmake/WebDependencies.cmake)

@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libbullet-dev librecast-dev libsdl2-dev libepoxy-dev libstb-dev libglm-dev
   nlohmann-json3-dev libssl-dev libmbedtls-dev libfmt-dev libvorbis-dev sox libgtest-dev libgmock-dev
-  libbenchmark-dev
+  libbenchmark-dev libmimalloc-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 xdotool fonts-dejavu-core clang-format
 )
 # `setup.sh --fuzz` adds what scripts/fuzz-savefile.sh needs (clang and its libFuzzer runtime).
