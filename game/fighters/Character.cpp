@@ -44,10 +44,8 @@ const std::vector<engine::Ref<engine::RigidBody>>& Character::rigidbodies() {
     return bodies_;
 }
 
-const std::vector<engine::Transform*>& Character::bodyTransforms() {
-    // While no lifetime has ended, every body that was live still is, and the list is the same.
+const std::vector<engine::Transform*>& Character::RefreshBodyTransforms() {
     const uint64_t ended = engine::LifetimesEnded();
-    if (ended == transformsAt_) return transforms_;
     const auto& bodies = rigidbodies();
     transforms_.clear();
     for (const auto& b : bodies)

@@ -41,10 +41,13 @@ public:
     /// The transforms of rigidbodies(), in the same order (null for a body that is gone). Kept with
     /// the list and looked at again only once some lifetime has ended, so code that moves or reads
     /// the bodies every frame touches neither the handles nor the bodies.
-    const std::vector<engine::Transform*>& bodyTransforms();
+    const std::vector<engine::Transform*>& bodyTransforms() {
+        // While no lifetime has ended, every body that was live still is, and the list is the same.
+        return engine::LifetimesEnded() == transformsAt_ ? transforms_ : RefreshBodyTransforms();
+    }
     /// The hips' transform (the first of bodyTransforms()), or null.
     engine::Transform* hipsTransform() {
-        const auto& t = engine::LifetimesEnded() == transformsAt_ ? transforms_ : bodyTransforms();
+        const auto& t = bodyTransforms();
         return t.empty() ? nullptr : t.front();
     }
     /// Stores the ragdoll bodies explicitly (as a template may), hips first.
@@ -87,6 +90,8 @@ public:
     }
 
 private:
+    const std::vector<engine::Transform*>& RefreshBodyTransforms();
+
     engine::Ref<AnimationController> animationController_;
     engine::Ref<engine::Transform> attackPoint_;
     std::vector<engine::Ref<engine::RigidBody>> bodies_;
